@@ -1,0 +1,167 @@
+#include "host/DrowselView.h"
+
+#include "host/PrefsReader.h"
+#include "platform/Bundle.h"
+#include "platform/GraphicsContext.h"
+#include "platform/PlatformLog.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cxxabi.h>
+#include <typeinfo>
+
+const char *progname = nullptr;
+const char *progclass = nullptr;
+int mono_p = 0;
+
+// Built-in switches and defaults, merged ahead of every hack's own.
+static const XrmOptionDescRec default_options[] = {
+    {"-text-mode", ".textMode", XrmoptionSepArg, nullptr},
+    {"-text-literal", ".textLiteral", XrmoptionSepArg, nullptr},
+    {"-text-file", ".textFile", XrmoptionSepArg, nullptr},
+    {"-text-url", ".textURL", XrmoptionSepArg, nullptr},
+    {"-text-program", ".textProgram", XrmoptionSepArg, nullptr},
+    {"-grab-desktop", ".grabDesktopImages", XrmoptionNoArg, (void *)"True"},
+    {"-no-grab-desktop", ".grabDesktopImages", XrmoptionNoArg, (void *)"False"},
+    {"-choose-random-images", ".chooseRandomImages", XrmoptionNoArg, (void *)"True"},
+    {"-no-choose-random-images", ".chooseRandomImages", XrmoptionNoArg, (void *)"False"},
+    {"-image-directory", ".imageDirectory", XrmoptionSepArg, nullptr},
+    {"-fps", ".doFPS", XrmoptionNoArg, (void *)"True"},
+    {"-no-fps", ".doFPS", XrmoptionNoArg, (void *)"False"},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+static const char *const default_defaults[] = {
+    ".doFPS:              False",
+    ".doubleBuffer:       True",
+    ".multiSample:        False",
+    ".textMode:           date",
+    ".textURL:            http://feeds.drowsel.org/statuses/public_timeline.atom",
+    ".grabDesktopImages:  yes",
+    ".chooseRandomImages: no",
+    ".imageDirectory:     ~/Pictures",
+    nullptr,
+};
+
+namespace {
+
+const char *const kSource = "host/DrowselView";
+
+template <typename T>
+size_t countUntilNull(const T *list, bool (*isEnd)(const T &))
+{
+    size_t n = 0;
+    while (list && !isEnd(list[n]))
+        ++n;
+    return n;
+}
+
+bool optionEnd(const XrmOptionDescRec &o) { return o.option == nullptr; }
+bool lineEnd(const char *const &l) { return l == nullptr; }
+
+void putEnvironment(const QByteArray &assignment)
+{
+    // putenv keeps the pointer: the text must live for the rest of the process.
+    char *kept = strdup(assignment.constData());
+    if (!kept || putenv(kept) != 0) {
+        perror("putenv");
+        abort();
+    }
+}
+
+} // namespace
+
+QString DrowselView::className() const
+{
+    int status = 0;
+    char *name = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    QString result = QString::fromUtf8(status == 0 && name ? name : typeid(*this).name());
+    free(name);
+    return result;
+}
+
+drowsel_function_table *DrowselView::findFunctionTable()
+{
+    auto bundle = Bundle::bundleForObject(this);
+    DROWSEL_ASSERT(bundle, "DrowselView::findFunctionTable", kSource, "no bundle for class %s",
+                   qPrintable(className()));
+    QString path = bundle->bundlePath();
+    QString symbol = QFileInfo(path).completeBaseName().toLower() + "_drowsel_function_table";
+    auto opened = Bundle::open(path);
+    DROWSEL_ASSERT(opened, "DrowselView::findFunctionTable", kSource, "no CFBundle for \"%s\"", qPrintable(path));
+    void *table = opened->dataPointerForName(symbol);
+    DROWSEL_ASSERT(table, "DrowselView::findFunctionTable", kSource, "no symbol \"%s\" in bundle %s",
+                   qPrintable(symbol), qPrintable(path));
+    return static_cast<drowsel_function_table *>(table);
+}
+
+void DrowselView::setShellPath()
+{
+    auto bundle = Bundle::bundleForObject(this);
+    DROWSEL_ASSERT(bundle, "DrowselView::setShellPath", kSource, "no bundle for class %s", qPrintable(className()));
+    QString resources = bundle->resourcePath();
+    DROWSEL_ASSERT(!resources.isEmpty(), "DrowselView::setShellPath", kSource, "no resourcePath for class %s",
+                   qPrintable(className()));
+    const char *old = getenv("PATH");
+    putEnvironment("PATH=" + QFile::encodeName(resources) + ":" + (old ? old : "/bin"));
+}
+
+void DrowselView::setResourcesEnv(const QString &name)
+{
+    auto bundle = Bundle::bundleForObject(this);
+    DROWSEL_ASSERT(bundle, "DrowselView::setResourcesEnv", kSource, "no bundle for class %s",
+                   qPrintable(className()));
+    putEnvironment("DROWSEL_CLASSPATH=" + name.toUtf8());
+}
+
+DrowselView::DrowselView(const QRect &frame, bool isPreview, QWidget *parent)
+    : ScreenSaverView(frame, isPreview, parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    dwft = findFunctionTable();
+    setShellPath();
+
+    setup_p = true;
+    if (dwft->setup_cb)
+        dwft->setup_cb(dwft, dwft->setup_arg);
+
+    QString name = QStringLiteral("org.drowsel.") + QString::fromUtf8(dwft->progclass);
+    setResourcesEnv(name);
+
+    size_t nBuiltinOptions = countUntilNull(default_options, optionEnd);
+    size_t nHackOptions = countUntilNull(dwft->options, optionEnd);
+    auto *options = static_cast<XrmOptionDescRec *>(calloc(nBuiltinOptions + nHackOptions + 1, sizeof(XrmOptionDescRec)));
+    memcpy(options, default_options, nBuiltinOptions * sizeof(XrmOptionDescRec));
+    if (nHackOptions)
+        memcpy(options + nBuiltinOptions, dwft->options, nHackOptions * sizeof(XrmOptionDescRec));
+
+    size_t nBuiltinDefaults = countUntilNull(default_defaults, lineEnd);
+    size_t nHackDefaults = countUntilNull(dwft->defaults, lineEnd);
+    auto *defaults = static_cast<const char **>(calloc(nBuiltinDefaults + nHackDefaults + 1, sizeof(char *)));
+    memcpy(defaults, default_defaults, nBuiltinDefaults * sizeof(char *));
+    if (nHackDefaults)
+        memcpy(defaults + nBuiltinDefaults, dwft->defaults, nHackDefaults * sizeof(char *));
+
+    m_prefsReader = std::make_unique<PrefsReader>(name, options, defaults);
+    free(defaults);
+    // The sheet and the command line are given the merged table from now on.
+    dwft->options = options;
+
+    progname = progclass = dwft->progclass;
+    next_frame_time = 0;
+}
+
+UserDefaultsController *DrowselView::userDefaultsController()
+{
+    return m_prefsReader->userDefaultsController();
+}
+
+QWidget *DrowselView::configureSheet()
+{
+    return nullptr;
+}
+DrowselView::~DrowselView() = default;

@@ -1,0 +1,242 @@
+#include "host/PrefsReader.h"
+
+#include "platform/PlatformLog.h"
+#include "platform/UserDefaults.h"
+#include "platform/UserDefaultsController.h"
+
+#include <QDir>
+
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+
+namespace {
+
+const char *const kSource = "host/PrefsReader";
+
+bool isPrefixChar(char c)
+{
+    return c == '.' || c == '*' || c == ' ' || c == '\t';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool onlyBlanks(const char *p)
+{
+    while (*p && isBlank(*p))
+        ++p;
+    return *p == '\0';
+}
+
+bool inList(const char *name, std::initializer_list<const char *> list)
+{
+    for (const char *s : list)
+        if (strcmp(name, s) == 0)
+            return true;
+    return false;
+}
+
+const char *typeName(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: return "boolean";
+    case QMetaType::Int:
+    case QMetaType::LongLong: return "integer";
+    case QMetaType::Double: return "double";
+    default: return v.typeName() ? v.typeName() : "value";
+    }
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString textForm(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? "1" : "0";
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    default: return v.toString();
+    }
+}
+
+// "~/x" and "~user/x" to the home directory they name.
+QByteArray expandTilde(const QByteArray &text)
+{
+    int slash = text.indexOf('/');
+    QByteArray user = text.mid(1, slash - 1);
+    QByteArray home;
+    if (user.isEmpty()) {
+        home = qgetenv("HOME");
+        if (home.isEmpty())
+            home = QFile::encodeName(QDir::homePath());
+    } else if (const passwd *pw = getpwnam(user.constData())) {
+        home = pw->pw_dir;
+    } else {
+        return text;
+    }
+    return home + text.mid(slash);
+}
+
+} // namespace
+
+PrefsReader::PrefsReader(const QString &name, const XrmOptionDescRec *options, const char *const *defaults)
+{
+    m_userDefaults = &UserDefaults::forDomain(name);
+    registerXrmKeys(options, defaults);
+}
+
+PrefsReader::~PrefsReader() = default;
+
+QVariant PrefsReader::typedValue(const QString &text)
+{
+    if (text.compare("true", Qt::CaseInsensitive) == 0 || text.compare("yes", Qt::CaseInsensitive) == 0)
+        return QVariant(true);
+    if (text.compare("false", Qt::CaseInsensitive) == 0 || text.compare("no", Qt::CaseInsensitive) == 0)
+        return QVariant(false);
+    QByteArray latin = text.toUtf8();
+    const char *s = latin.constData();
+    if (*s) {
+        char *end = nullptr;
+        errno = 0;
+        long long i = strtoll(s, &end, 10);
+        if (end != s && errno == 0 && onlyBlanks(end))
+            return QVariant(qlonglong(i));
+        // Plain decimal notation only: no hexadecimal, infinities or NaNs.
+        if (strspn(s, "0123456789+-.eE \t") == strlen(s)) {
+            double d = strtod(s, &end);
+            if (end != s && onlyBlanks(end))
+                return QVariant(d);
+        }
+    }
+    return QVariant(text);
+}
+
+QVariantMap PrefsReader::defaultsToDict(const char *const *defaults)
+{
+    QVariantMap dict;
+    for (const char *const *line = defaults; line && *line; ++line) {
+        QByteArray copy(*line);
+        const char *p = copy.constData();
+        while (*p && isPrefixChar(*p))
+            ++p;
+        const char *colon = strchr(p, ':');
+        if (!colon) {
+            fprintf(stderr, "%s: default resource line without a colon: \"%s\"\n", progname ? progname : "drowsel",
+                    *line);
+            abort();
+        }
+        QByteArray key(p, int(colon - p));
+        const char *v = colon + 1;
+        while (*v && isBlank(*v))
+            ++v;
+        const char *e = v + strlen(v);
+        while (e > v && isBlank(e[-1]))
+            --e;
+        dict.insert(QString::fromUtf8(key), typedValue(QString::fromUtf8(v, int(e - v))));
+    }
+    return dict;
+}
+
+void PrefsReader::registerXrmKeys(const XrmOptionDescRec *options, const char *const *defaults)
+{
+    QVariantMap dict = defaultsToDict(defaults);
+    m_userDefaults->registerDefaults(dict);
+    m_controller = std::make_unique<UserDefaultsController>(*m_userDefaults, dict);
+    for (const XrmOptionDescRec *o = options; o && o->option; ++o) {
+        const char *name = o->specifier;
+        while (*name == '.' || *name == '*')
+            ++name;
+        if (!dict.contains(QString::fromUtf8(name))
+            && !inList(name, {"font", "textLiteral", "textFile", "textURL", "textProgram", "imageDirectory"}))
+            platform_log("warning: \"%s\" is in options but not defaults", name);
+    }
+}
+
+UserDefaultsController *PrefsReader::userDefaultsController() const
+{
+    DROWSEL_ASSERT(m_controller, "PrefsReader::userDefaultsController", kSource,
+                   "userDefaultsController uninitialized");
+    return m_controller.get();
+}
+
+QVariant PrefsReader::getObjectResource(const char *name) const
+{
+    const char *rest = name;
+    for (;;) {
+        QVariant v = m_userDefaults->objectForKey(QString::fromUtf8(rest));
+        if (v.isValid())
+            return v;
+        const char *dot = strchr(rest, '.');
+        if (!dot || !dot[1])
+            return QVariant();
+        rest = dot + 1;
+    }
+}
+
+char *PrefsReader::getStringResource(const char *name) const
+{
+    QVariant v = getObjectResource(name);
+    if (!v.isValid()) {
+        if (!inList(name, {"eraseMode", "right3d", "left3d", "both3d", "none3d", "font", "labelFont", "titleFont",
+                           "fpsFont", "foreground", "background"}))
+            platform_log("warning: no preference \"%s\" [string]", name);
+        return nullptr;
+    }
+    if (v.typeId() != QMetaType::QString)
+        platform_log("asked for %s as a string, but it is a %s", name, typeName(v));
+    QByteArray text = textForm(v).toUtf8();
+    if (text.size() >= 2 && text.startsWith('\'') && text.endsWith('\''))
+        text = text.mid(1, text.size() - 2);
+    if (text.startsWith('~') && text.contains('/'))
+        text = expandTilde(text);
+    return strdup(text.constData());
+}
+
+double PrefsReader::getFloatResource(const char *name) const
+{
+    QVariant v = getObjectResource(name);
+    if (!v.isValid()) {
+        if (!inList(name, {"cycles", "size", "use3d", "delta3d", "wireframe", "showFPS", "fpsSolid", "fpsTop",
+                           "mono", "count", "ncolors", "doFPS", "eraseSeconds"}))
+            platform_log("warning: no preference \"%s\" [float]", name);
+        return 0.0;
+    }
+    if (v.typeId() == QMetaType::QString)
+        return atof(v.toString().toUtf8().constData());
+    if (isNumber(v))
+        return v.toDouble();
+    platform_assert_failed("PrefsReader::getFloatResource", kSource, "%s = \"%s\" but should have been an NSNumber",
+                           name, qPrintable(v.toString()));
+}
+
+int PrefsReader::getIntegerResource(const char *name) const
+{
+    float f = float(getFloatResource(name));
+    return int(f + (f < 0 ? -0.5f : 0.5f));
+}
+
+bool PrefsReader::getBooleanResource(const char *name) const
+{
+    int i = getIntegerResource(name);
+    if (i == 0)
+        return false;
+    if (i == 1)
+        return true;
+    platform_assert_failed("PrefsReader::getBooleanResource", kSource, "%s = %d but should have been 0 or 1", name, i);
+}

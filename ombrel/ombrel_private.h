@@ -1,0 +1,106 @@
+#pragma once
+
+// The emulation's own records and the operations the host and the emulation's modules share.
+// Hacks include ombrel.h only.
+
+#include "ombrel/ombrel.h"
+
+class GraphicsContext;
+class QImage;
+class PrefsReader;
+
+struct ombrel_Point { float x, y; };
+struct ombrel_Size { float width, height; };
+struct ombrel_Rect { ombrel_Point origin; ombrel_Size size; };
+
+// What the emulated display needs of the view that stands for its root window.
+class OmbrelViewHost {
+public:
+    virtual ~OmbrelViewHost() = default;
+    // The surface the root window draws into: an image of the view's size in device pixels, shown once
+    // per frame. The context object stays the same for the life of the view; on resize it is re-aimed
+    // at the new image.
+    virtual GraphicsContext *rootContext() = 0;
+    // The view's rectangle in pixels, origin bottom-left.
+    virtual ombrel_Rect viewFrame() = 0;
+    // The view's top-left corner in root coordinates (origin at the top-left of the first screen, y down).
+    virtual ombrel_Point viewOriginInRoot() = 0;
+    // The pointer in root coordinates.
+    virtual ombrel_Point pointerInRoot() = 0;
+    // The index of the screen that shows root position (x, y), or -1 when none does.
+    virtual int screenAt(float x, float y) = 0;
+    virtual PrefsReader *prefsReader() = 0;
+};
+
+struct ombrel_Screen {
+    Display *dpy;
+    Visual *visual;
+};
+
+struct ombrel_Visual {
+    uint32_t visualid;
+    int c_class;
+    unsigned long red_mask, green_mask, blue_mask;
+    int bits_per_rgb;
+};
+
+struct ombrel_Display {
+    Window main_window;
+    Screen *screen;
+    ombrel_sources_data *timers_data;
+    int cgdpy;
+};
+
+enum ombrel_DrawableType { WINDOW = 0, PIXMAP = 1 };
+
+struct ombrel_Drawable {
+    ombrel_DrawableType type;
+    GraphicsContext *cgc;
+    // A snapshot of a pixmap's contents kept for area copies; every drawing into the drawable drops it.
+    QImage *cgi;
+    ombrel_Rect frame;
+    union {
+        struct {
+            OmbrelViewHost *view;
+            unsigned long background;
+        } window;
+        struct {
+            int depth;
+            uint32_t *cgc_buffer;
+        } pixmap;
+    };
+};
+
+struct ombrel_GC {
+    XGCValues gcv;
+    unsigned int depth;
+    // Snapshot of the clip-mask copy in gcv.clip_mask: both are set or both are null.
+    QImage *clip_mask;
+};
+
+// Input sources of one display, indexed by file descriptor.
+struct ombrel_sources_data {
+    int count;
+    XtInputId ids[1024];
+};
+
+// Display life cycle, called by the host.
+Display *ombrel_make_display(OmbrelViewHost *view);
+void ombrel_window_resized(Display *, Window);
+void ombrel_free_display(Display *);
+OmbrelViewHost *ombrel_window_view(Window);
+ombrel_sources_data *display_sources_data(Display *);
+
+// Input sources, polled by the host once per drawn frame.
+ombrel_sources_data *ombrel_sources_init(XtAppContext);
+void ombrel_sources_free(ombrel_sources_data *);
+void ombrel_sources_run(ombrel_sources_data *);
+void ombrel_XtRemoveInput_all(Display *);
+
+// Failure of an emulation check: logs the message and aborts.
+[[noreturn]] void ombrel_abort(const char *message);
+#define OMBREL_ASSERT(condition, message) \
+    do {                                   \
+        if (!(condition))                  \
+            ombrel_abort(message);         \
+    } while (0)

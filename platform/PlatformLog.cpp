@@ -1,0 +1,45 @@
+#include "platform/PlatformLog.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string vformat(const char *format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    int n = vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string out(n > 0 ? size_t(n) : 0, '\0');
+    if (n > 0)
+        vsnprintf(out.data(), out.size() + 1, format, args);
+    return out;
+}
+
+} // namespace
+
+void platform_log(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string line = vformat(format, args);
+    va_end(args);
+    if (line.empty() || line.back() != '\n')
+        line += '\n';
+    fputs(line.c_str(), stderr);
+    fflush(stderr);
+}
+
+void platform_assert_failed(const char *method, const char *file, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string message = vformat(format, args);
+    va_end(args);
+    fprintf(stderr, "*** Assertion failure in %s, %s: %s\n", method, file, message.c_str());
+    fflush(stderr);
+    abort();
+}

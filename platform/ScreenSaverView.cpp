@@ -1,0 +1,147 @@
+#include "platform/ScreenSaverView.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+// Pointer travel, in logical pixels, that counts as the user coming back.
+constexpr double activityDistance = 10.0;
+}
+
+ScreenSaverView::ScreenSaverView(const QRect &frame, bool isPreview, QWidget *parent)
+    : QWidget(parent), m_preview(isPreview)
+{
+    setGeometry(frame);
+    setFocusPolicy(Qt::StrongFocus);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(int(std::lround(m_interval * 1000.0)));
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { animateOneFrame(); });
+}
+
+ScreenSaverView::~ScreenSaverView() = default;
+
+void ScreenSaverView::startAnimation()
+{
+    m_animating = true;
+    m_timer.start();
+}
+
+void ScreenSaverView::stopAnimation()
+{
+    m_timer.stop();
+    m_animating = false;
+}
+
+void ScreenSaverView::setAnimationTimeInterval(double seconds)
+{
+    m_interval = seconds;
+    m_timer.setInterval(int(std::lround(seconds * 1000.0)));
+}
+
+QSizeF ScreenSaverView::frameSize() const
+{
+    double ratio = devicePixelRatioF();
+    return QSizeF(width() * ratio, height() * ratio);
+}
+
+void ScreenSaverView::setCursorHiddenUntilMouseMoves()
+{
+    if (m_cursorHidden)
+        return;
+    m_cursorHidden = true;
+    setCursor(Qt::BlankCursor);
+}
+
+int ScreenSaverView::buttonNumber(const QMouseEvent *event)
+{
+    switch (event->button()) {
+    case Qt::LeftButton: return 0;
+    case Qt::RightButton: return 1;
+    case Qt::MiddleButton: return 2;
+    default: break;
+    }
+    int n = 0;
+    for (unsigned bits = unsigned(event->button()); bits > 1; bits >>= 1)
+        ++n;
+    return n; // Qt::BackButton (0x8) is 3, Qt::ForwardButton (0x10) is 4, ...
+}
+
+void ScreenSaverView::reportActivity()
+{
+    if (m_activity)
+        m_activity();
+}
+
+void ScreenSaverView::mouseDown(QMouseEvent *event) { event->ignore(); reportActivity(); }
+void ScreenSaverView::mouseUp(QMouseEvent *event) { event->ignore(); }
+void ScreenSaverView::rightMouseDown(QMouseEvent *event) { event->ignore(); reportActivity(); }
+void ScreenSaverView::rightMouseUp(QMouseEvent *event) { event->ignore(); }
+void ScreenSaverView::otherMouseDown(QMouseEvent *event) { event->ignore(); reportActivity(); }
+void ScreenSaverView::otherMouseUp(QMouseEvent *event) { event->ignore(); }
+void ScreenSaverView::mouseDragged(QMouseEvent *event) { event->ignore(); }
+void ScreenSaverView::rightMouseDragged(QMouseEvent *event) { event->ignore(); }
+void ScreenSaverView::otherMouseDragged(QMouseEvent *event) { event->ignore(); }
+void ScreenSaverView::scrollWheel(QWheelEvent *event) { event->ignore(); reportActivity(); }
+void ScreenSaverView::keyDown(QKeyEvent *event) { event->ignore(); reportActivity(); }
+void ScreenSaverView::keyUp(QKeyEvent *event) { event->ignore(); }
+
+void ScreenSaverView::mouseMoved(QMouseEvent *event)
+{
+    event->ignore();
+    QPointF p = event->globalPosition();
+    if (!m_haveLastPointer) {
+        m_haveLastPointer = true;
+        m_lastPointer = p;
+        return;
+    }
+    if (std::hypot(p.x() - m_lastPointer.x(), p.y() - m_lastPointer.y()) > activityDistance)
+        reportActivity();
+}
+
+void ScreenSaverView::mousePressEvent(QMouseEvent *event)
+{
+    switch (event->button()) {
+    case Qt::LeftButton: mouseDown(event); break;
+    case Qt::RightButton: rightMouseDown(event); break;
+    default: otherMouseDown(event); break;
+    }
+}
+
+void ScreenSaverView::mouseReleaseEvent(QMouseEvent *event)
+{
+    switch (event->button()) {
+    case Qt::LeftButton: mouseUp(event); break;
+    case Qt::RightButton: rightMouseUp(event); break;
+    default: otherMouseUp(event); break;
+    }
+}
+
+void ScreenSaverView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_cursorHidden) {
+        m_cursorHidden = false;
+        unsetCursor();
+    }
+    Qt::MouseButtons b = event->buttons();
+    if (b & Qt::LeftButton)
+        mouseDragged(event);
+    else if (b & Qt::RightButton)
+        rightMouseDragged(event);
+    else if (b != Qt::NoButton)
+        otherMouseDragged(event);
+    else
+        mouseMoved(event);
+}
+
+void ScreenSaverView::wheelEvent(QWheelEvent *event) { scrollWheel(event); }
+void ScreenSaverView::keyPressEvent(QKeyEvent *event) { keyDown(event); }
+void ScreenSaverView::keyReleaseEvent(QKeyEvent *event) { keyUp(event); }
+
+void ScreenSaverView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    frameSizeChanged();
+}

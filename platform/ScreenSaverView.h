@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/PlatformExport.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
+
+// The base of every saver view. It owns the animation timer (each tick calls animateOneFrame), knows
+// whether it is a preview or the screen saver itself, and hands mouse and key events to virtual
+// handlers named after the events they stand for. A saver that is not a preview ends on user activity:
+// the handlers' base versions report it through the activity callback.
+class DROWSEL_PLATFORM_API ScreenSaverView : public QWidget {
+public:
+    ScreenSaverView(const QRect &frame, bool isPreview, QWidget *parent = nullptr);
+    ~ScreenSaverView() override;
+
+    bool isPreview() const { return m_preview; }
+    bool isAnimating() const { return m_animating; }
+    virtual void startAnimation();
+    virtual void stopAnimation();
+    virtual void animateOneFrame() {}
+
+    // Seconds between two ticks of the animation timer.
+    double animationTimeInterval() const { return m_interval; }
+    void setAnimationTimeInterval(double seconds);
+
+    virtual bool hasConfigureSheet() const { return false; }
+    // A new preferences window owned by the caller, or null.
+    virtual QWidget *configureSheet() { return nullptr; }
+
+    // The view's size in device pixels (logical size times the device pixel ratio).
+    QSizeF frameSize() const;
+
+    // Called on user activity (key, click, pointer moved further than a few pixels) that the base
+    // handlers receive; a full-screen host ends the saver there.
+    void setUserActivityHandler(std::function<void()> handler) { m_activity = std::move(handler); }
+    // Hides the cursor until the pointer moves.
+    void setCursorHiddenUntilMouseMoves();
+
+    // The platform's button number of a mouse event: left 0, right 1, middle 2, further buttons 3 and up.
+    static int buttonNumber(const QMouseEvent *event);
+
+protected:
+    virtual void mouseDown(QMouseEvent *event);
+    virtual void mouseUp(QMouseEvent *event);
+    virtual void rightMouseDown(QMouseEvent *event);
+    virtual void rightMouseUp(QMouseEvent *event);
+    virtual void otherMouseDown(QMouseEvent *event);
+    virtual void otherMouseUp(QMouseEvent *event);
+    virtual void mouseMoved(QMouseEvent *event);
+    virtual void mouseDragged(QMouseEvent *event);
+    virtual void rightMouseDragged(QMouseEvent *event);
+    virtual void otherMouseDragged(QMouseEvent *event);
+    virtual void scrollWheel(QWheelEvent *event);
+    virtual void keyDown(QKeyEvent *event);
+    virtual void keyUp(QKeyEvent *event);
+    // The view's size changed (called after the new size is in place).
+    virtual void frameSizeChanged() {}
+
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void reportActivity();
+
+    QTimer m_timer;
+    double m_interval = 1.0 / 60.0;
+    bool m_preview;
+    bool m_animating = false;
+    bool m_cursorHidden = false;
+    bool m_haveLastPointer = false;
+    QPointF m_lastPointer;
+    std::function<void()> m_activity;
+};

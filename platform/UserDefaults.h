@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/PlatformExport.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <sys/types.h>
+
+// One preferences domain (such as "org.drowsel.Engine"), shared by everything in the process that asks
+// for it. Lookups go through three layers: volatile arguments (this run only), the values saved in the
+// domain's file, and the registered defaults. Values keep their type: bool, qlonglong, double or QString.
+class DROWSEL_PLATFORM_API UserDefaults {
+public:
+    static UserDefaults &forDomain(const QString &domain);
+    // $XDG_CONFIG_HOME/drowsel, or ~/.config/drowsel when that is unset.
+    static QString configDirectory();
+
+    const QString &domain() const { return m_domain; }
+    const QString &filePath() const { return m_path; }
+
+    void registerDefaults(const QVariantMap &defaults);
+    QVariantMap registeredDefaults() const { return m_registered; }
+
+    void setArgument(const QString &key, const QVariant &value);
+    void clearArguments();
+
+    // The effective value, or an invalid QVariant when no layer has the key. A change that another
+    // process saved is seen within a millisecond; this process's own saves are seen at once.
+    QVariant objectForKey(const QString &key);
+    // The value saved in the file, if any.
+    QVariant persistentObjectForKey(const QString &key);
+
+    // Change saved values and write the file at once. An invalid QVariant removes the key.
+    bool setObject(const QString &key, const QVariant &value);
+    bool setObjects(const QVariantMap &changes);
+    bool removeObject(const QString &key) { return setObject(key, QVariant()); }
+
+private:
+    UserDefaults(const QString &domain, const QString &path);
+    void refreshIfChanged(bool force = false);
+    void load();
+
+    struct FileStamp {
+        bool exists = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        long long mtimeNs = 0;
+        bool operator==(const FileStamp &o) const
+        {
+            return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs;
+        }
+    };
+    FileStamp stamp() const;
+
+    QString m_domain;
+    QString m_path;
+    QByteArray m_nativePath;
+    QVariantMap m_arguments;
+    QVariantMap m_saved;
+    QVariantMap m_registered;
+    FileStamp m_stamp;
+    long long m_lastCheckNs = 0;
+    bool m_loaded = false;
+    bool m_corrupt = false;
+};

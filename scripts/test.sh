@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds Drowsel and runs the whole test suite under a private X server with Mesa's software renderer.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+cd "$BUILD_DIR"
+export LIBGL_ALWAYS_SOFTWARE=1
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,52 @@
+#include "tests/TestSupport.h"
+
+#include "platform/Bundle.h"
+#include "platform/ScreenSaverView.h"
+
+#include <gtest/gtest.h>
+
+namespace TestSupport {
+
+QString testSaverPath(const QString &name)
+{
+    return QStringLiteral(DROWSEL_TEST_SAVER_DIR) + "/" + name + ".saver";
+}
+
+QString saverPath(const QString &name)
+{
+    return QStringLiteral(DROWSEL_SAVER_DIR) + "/" + name + ".saver";
+}
+
+std::unique_ptr<ScreenSaverView> makeView(const QString &bundlePath, const QRect &frame, bool isPreview)
+{
+    auto bundle = Bundle::open(bundlePath);
+    EXPECT_TRUE(bundle) << "no bundle at " << bundlePath.toStdString();
+    if (!bundle)
+        return nullptr;
+    PrincipalClassFactory factory = bundle->principalClass();
+    EXPECT_TRUE(factory) << bundle->loadError().toStdString();
+    if (!factory)
+        return nullptr;
+    return std::unique_ptr<ScreenSaverView>(factory(frame, isPreview));
+}
+
+void *bundleSymbol(const QString &bundlePath, const char *symbol)
+{
+    auto bundle = Bundle::open(bundlePath);
+    return bundle ? bundle->dataPointerForName(QString::fromLatin1(symbol)) : nullptr;
+}
+
+std::string stderrOf(const std::function<void()> &body)
+{
+    testing::internal::CaptureStderr();
+    body();
+    return testing::internal::GetCapturedStderr();
+}
+
+QString freshDomain(const char *stem)
+{
+    static int counter = 0;
+    return QStringLiteral("org.drowsel.test.%1.%2").arg(QString::fromLatin1(stem)).arg(++counter);
+}
+
+} // namespace TestSupport

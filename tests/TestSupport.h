@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class Bundle;
+class ScreenSaverView;
+
+namespace TestSupport {
+
+// <build>/tests/savers/<Name>.saver
+QString testSaverPath(const QString &name);
+// <build>/savers/<Name>.saver
+QString saverPath(const QString &name);
+// Opens a bundle and makes a view of its principal class; fails the test when it cannot.
+std::unique_ptr<ScreenSaverView> makeView(const QString &bundlePath, const QRect &frame = QRect(0, 0, 320, 240),
+                                          bool isPreview = true);
+// A data symbol of a bundle (already loaded or not).
+void *bundleSymbol(const QString &bundlePath, const char *symbol);
+// What `body` writes to standard error.
+std::string stderrOf(const std::function<void()> &body);
+// A preferences domain name no other test uses.
+QString freshDomain(const char *stem);
+
+} // namespace TestSupport

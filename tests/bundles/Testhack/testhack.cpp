@@ -1,0 +1,80 @@
+// A hack whose setup fills its own switches and defaults, and which records what the host asks of it
+// in testhack_trace so that tests can follow the frame loop.
+#include "host/DrowselView.h"
+
+#include "tests/bundles/TesthackTrace.h"
+
+extern "C" {
+DROWSEL_EXPORT TesthackTrace testhack_trace = {};
+}
+
+namespace {
+
+const char *const testhack_defaults[] = {
+    "*delay:           30000        ",
+    ".doFPS:           True",
+    "*speed:           0.5",
+    "*font:            -*-helvetica-medium-r-normal-*-180-*",
+    "*wander:          Yes",
+    nullptr,
+};
+
+const XrmOptionDescRec testhack_options[] = {
+    {"-delay", ".delay", XrmoptionSepArg, nullptr},
+    {"-speed", ".speed", XrmoptionSepArg, nullptr},
+    {"-wander", ".wander", XrmoptionNoArg, (void *)"True"},
+    {"-no-wander", ".wander", XrmoptionNoArg, (void *)"False"},
+    {"-undeclared", ".undeclared", XrmoptionSepArg, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+void testhack_setup(drowsel_function_table *table, void *)
+{
+    ++testhack_trace.setups;
+    table->defaults = testhack_defaults;
+    table->options = testhack_options;
+}
+
+void *testhack_init(Display *dpy, Window w, void *)
+{
+    ++testhack_trace.inits;
+    testhack_trace.display = dpy;
+    testhack_trace.window = w;
+    return &testhack_trace;
+}
+
+unsigned long testhack_draw(Display *, Window, void *)
+{
+    ++testhack_trace.draws;
+    return testhack_trace.delay;
+}
+
+void testhack_reshape(Display *, Window, void *, unsigned int w, unsigned int h)
+{
+    ++testhack_trace.reshapes;
+    testhack_trace.reshape_width = w;
+    testhack_trace.reshape_height = h;
+}
+
+Bool testhack_event(Display *, Window, void *, XEvent *e)
+{
+    ++testhack_trace.events;
+    testhack_trace.last_event = *e;
+    return testhack_trace.consume_events;
+}
+
+void testhack_free(Display *, Window, void *)
+{
+    ++testhack_trace.frees;
+}
+
+} // namespace
+
+extern "C" {
+DROWSEL_EXPORT drowsel_function_table testhack_drowsel_function_table = {
+    "Testhack", nullptr, nullptr, testhack_setup, nullptr, testhack_init, testhack_draw, testhack_reshape,
+    testhack_event, testhack_free, nullptr, nullptr, nullptr,
+};
+}
+
+DROWSEL_PRINCIPAL_CLASS(DrowselTesthackView, DrowselView)

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ombrel/ombrel.h"
+
+// What the Testhack bundle records of the host's calls (exported as testhack_trace).
+struct TesthackTrace {
+    int setups, inits, draws, reshapes, events, frees;
+    unsigned int reshape_width, reshape_height;
+    unsigned long delay;
+    Bool consume_events;
+    XEvent last_event;
+    Display *display;
+    Window window;
+};

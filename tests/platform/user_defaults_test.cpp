@@ -1,0 +1,123 @@
+#include "platform/PreferencesFile.h"
+#include "platform/UserDefaults.h"
+#include "tests/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using TestSupport::freshDomain;
+using TestSupport::stderrOf;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(UserDefaults, FileLivesUnderXdgConfigHomeNamedAfterTheDomain)
+{
+    UserDefaults &d = UserDefaults::forDomain("org.drowsel.Engine");
+    EXPECT_EQ(d.filePath(), QString::fromLocal8Bit(getenv("XDG_CONFIG_HOME")) + "/drowsel/org.drowsel.Engine.json");
+    EXPECT_EQ(&d, &UserDefaults::forDomain("org.drowsel.Engine"));
+}
+
+TEST(UserDefaults, LayersArgumentsOverSavedOverRegistered)
+{
+    UserDefaults &d = UserDefaults::forDomain(freshDomain("layers"));
+    EXPECT_FALSE(d.objectForKey("delay").isValid());
+    d.registerDefaults({{"delay", qlonglong(30000)}});
+    EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(30000)));
+    ASSERT_TRUE(d.setObject("delay", qlonglong(100)));
+    EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(100)));
+    d.setArgument("delay", qlonglong(5));
+    EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(5)));
+    // Arguments are for this run only: they never reach the file.
+    EXPECT_FALSE(readFile(d.filePath()).contains("5,"));
+    d.clearArguments();
+    ASSERT_TRUE(d.removeObject("delay"));
+    EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(30000)));
+}
+
+TEST(UserDefaults, ValuesSavedByAnotherProcessKeepTheirTypes)
+{
+    QString domain = freshDomain("roundtrip");
+    UserDefaults &d = UserDefaults::forDomain(domain);
+    EXPECT_FALSE(d.objectForKey("flag").isValid());
+    EXPECT_EXIT(
+        {
+            UserDefaults &child = UserDefaults::forDomain(domain);
+            bool ok = child.setObjects({{"flag", true},
+                                        {"count", qlonglong(7)},
+                                        {"ratio", 2.0},
+                                        {"small", 0.1},
+                                        {"name", QString::fromUtf8("caf\xc3\xa9 \"quoted\"\n\\")}});
+            exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(d.objectForKey("flag").typeId(), QMetaType::Bool);
+    EXPECT_EQ(d.objectForKey("flag").toBool(), true);
+    EXPECT_EQ(d.objectForKey("count").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(d.objectForKey("count").toLongLong(), 7);
+    EXPECT_EQ(d.objectForKey("ratio").typeId(), QMetaType::Double);
+    EXPECT_EQ(d.objectForKey("ratio").toDouble(), 2.0);
+    EXPECT_EQ(d.objectForKey("small").toDouble(), 0.1);
+    EXPECT_EQ(d.objectForKey("name").toString(), QString::fromUtf8("caf\xc3\xa9 \"quoted\"\n\\"));
+}
+
+TEST(UserDefaults, SavingKeepsWhatAnotherProcessSavedMeanwhile)
+{
+    QString domain = freshDomain("merge");
+    UserDefaults &d = UserDefaults::forDomain(domain);
+    ASSERT_TRUE(d.setObject("mine", qlonglong(1)));
+    EXPECT_EXIT(exit(UserDefaults::forDomain(domain).setObject("theirs", qlonglong(2)) ? 0 : 1),
+                testing::ExitedWithCode(0), "");
+    ASSERT_TRUE(d.setObject("mine", qlonglong(3)));
+    auto saved = PreferencesFile::parse(readFile(d.filePath()));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->value("mine"), QVariant(qlonglong(3)));
+    EXPECT_EQ(saved->value("theirs"), QVariant(qlonglong(2)));
+}
+
+TEST(UserDefaults, CorruptFileWarnsOnceIsKeptAsideAndDefaultsApply)
+{
+    UserDefaults &d = UserDefaults::forDomain(freshDomain("corrupt"));
+    d.registerDefaults({{"delay", qlonglong(30000)}});
+    const QByteArray garbage = "{\"delay\": 12, oops";
+    writeFile(d.filePath(), garbage);
+
+    std::string err = stderrOf([&] {
+        EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(30000)));
+        EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(30000)));
+    });
+    EXPECT_NE(err.find(d.filePath().toStdString()), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line expected: " << err;
+
+    ASSERT_TRUE(d.setObject("delay", qlonglong(5)));
+    EXPECT_EQ(readFile(d.filePath() + ".corrupt"), garbage);
+    EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(5)));
+}
+
+TEST(PreferencesFile, RejectsWhatIsNotAFlatObjectOfPlainValues)
+{
+    for (const char *text : {"", "[]", "{", "{\"a\":}", "{\"a\":1,}", "{\"a\":[1]}", "{\"a\":1} x", "{\"a\":\"\\q\"}",
+                             "{\"a\":tru}", "{\"a\":01.}"})
+        EXPECT_FALSE(PreferencesFile::parse(text)) << text;
+    auto ok = PreferencesFile::parse(" { \"a\" : -1.5e2 , \"b\":\"\\u00e9\\ud83d\\ude00\" } ");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->value("a"), QVariant(-150.0));
+    EXPECT_EQ(ok->value("b").toString(), QString::fromUtf8("\xc3\xa9\xf0\x9f\x98\x80"));
+}
