@@ -39,3 +39,6 @@ private:
     UserDefaults *m_userDefaults = nullptr;
     std::unique_ptr<UserDefaultsController> m_controller;
 };
+
+// The database of the view behind a display.
+PrefsReader *get_prefsReader(Display *dpy);
