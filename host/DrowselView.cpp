@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
+#include <map>
 #include <typeinfo>
 
 const char *progname = nullptr;
@@ -132,12 +133,20 @@ DrowselView::DrowselView(const QRect &frame, bool isPreview, QWidget *parent)
     QString name = QStringLiteral("org.drowsel.") + QString::fromUtf8(dwft->progclass);
     setResourcesEnv(name);
 
-    size_t nBuiltinOptions = countUntilNull(default_options, optionEnd);
-    size_t nHackOptions = countUntilNull(dwft->options, optionEnd);
-    auto *options = static_cast<XrmOptionDescRec *>(calloc(nBuiltinOptions + nHackOptions + 1, sizeof(XrmOptionDescRec)));
-    memcpy(options, default_options, nBuiltinOptions * sizeof(XrmOptionDescRec));
-    if (nHackOptions)
-        memcpy(options + nBuiltinOptions, dwft->options, nHackOptions * sizeof(XrmOptionDescRec));
+    // A later view of the same saver finds the table merged already: merging again would repeat the
+    // built-in switches and leak a table per view.
+    static std::map<const drowsel_function_table *, XrmOptionDescRec *> mergedOptions;
+    XrmOptionDescRec *&merged = mergedOptions[dwft];
+    XrmOptionDescRec *options = merged;
+    if (!options || dwft->options != options) {
+        size_t nBuiltinOptions = countUntilNull(default_options, optionEnd);
+        size_t nHackOptions = countUntilNull(dwft->options, optionEnd);
+        options = static_cast<XrmOptionDescRec *>(calloc(nBuiltinOptions + nHackOptions + 1, sizeof(XrmOptionDescRec)));
+        memcpy(options, default_options, nBuiltinOptions * sizeof(XrmOptionDescRec));
+        if (nHackOptions)
+            memcpy(options + nBuiltinOptions, dwft->options, nHackOptions * sizeof(XrmOptionDescRec));
+        merged = options;
+    }
 
     size_t nBuiltinDefaults = countUntilNull(default_defaults, lineEnd);
     size_t nHackDefaults = countUntilNull(dwft->defaults, lineEnd);
@@ -164,4 +173,4 @@ QWidget *DrowselView::configureSheet()
 {
     return nullptr;
 }
-DrowselView::~DrowselView() = default;
+

@@ -4,25 +4,39 @@
 #include "ombrel/ombrel_private.h"
 #include "platform/ScreenSaverView.h"
 
+#include <QImage>
+
 #include <memory>
 
+class GraphicsContext;
+class QInputEvent;
 class UserDefaultsController;
 
 // The host of an X11 display hack: finds the hack's function table in its own bundle, merges the hack's
 // switches and defaults with the built-in ones, keeps its resource database, and runs the hack's
 // callbacks frame by frame on an emulated display whose root window is this view.
-class DrowselView : public ScreenSaverView {
+class DrowselView : public ScreenSaverView, public OmbrelViewHost {
 public:
     DrowselView(const QRect &frame, bool isPreview, QWidget *parent = nullptr);
     ~DrowselView() override;
 
-    PrefsReader *prefsReader() { return m_prefsReader.get(); }
+    PrefsReader *prefsReader() override { return m_prefsReader.get(); }
     UserDefaultsController *userDefaultsController();
     drowsel_function_table *functionTable() const { return dwft; }
+
+    void startAnimation() override;
+    void stopAnimation() override;
+    void animateOneFrame() override;
+
+    void setDrawsEveryTick(bool on) override { m_drawsEveryTick = on; }
+    QImage renderedFrame() override { return m_surface; }
 
     bool hasConfigureSheet() const override { return true; }
     QWidget *configureSheet() override;
     static bool performGammaFade() { return true; }
+
+    // Offers a platform event to the hack as an X event of the given type; true when the hack took it.
+    bool doEvent(QInputEvent *event, int type);
 
 protected:
     virtual void prepareContext() {}
@@ -31,6 +45,27 @@ protected:
     drowsel_function_table *findFunctionTable();
     void setShellPath();
     void setResourcesEnv(const QString &name);
+
+    // OmbrelViewHost
+    GraphicsContext *rootContext() override;
+    ombrel_Rect viewFrame() override;
+    ombrel_Point viewOriginInRoot() override;
+    ombrel_Point pointerInRoot() override;
+    int screenAt(float x, float y) override;
+
+    void frameSizeChanged() override;
+    void paintEvent(QPaintEvent *event) override;
+
+    void mouseDown(QMouseEvent *event) override;
+    void mouseUp(QMouseEvent *event) override;
+    void otherMouseDown(QMouseEvent *event) override;
+    void otherMouseUp(QMouseEvent *event) override;
+    void mouseMoved(QMouseEvent *event) override;
+    void mouseDragged(QMouseEvent *event) override;
+    void otherMouseDragged(QMouseEvent *event) override;
+    void scrollWheel(QWheelEvent *event) override;
+    void keyDown(QKeyEvent *event) override;
+    void keyUp(QKeyEvent *event) override;
 
     drowsel_function_table *dwft = nullptr;
     std::unique_ptr<PrefsReader> m_prefsReader;
@@ -45,6 +80,11 @@ protected:
 
 private:
     QString className() const;
+    void resizeSurface();
+
+    bool m_drawsEveryTick = false;
+    QImage m_surface;
+    std::unique_ptr<GraphicsContext> m_rootContext;
 };
 
 // Defines a saver bundle's principal class, an empty subclass of BASE, and exports its factory.

@@ -1,6 +1,7 @@
 #include "host/PrefsReader.h"
 
 #include "platform/PlatformLog.h"
+#include "platform/ResourceValue.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserDefaultsController.h"
 
@@ -22,13 +23,6 @@ bool isPrefixChar(char c)
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-bool onlyBlanks(const char *p)
-{
-    while (*p && isBlank(*p))
-        ++p;
-    return *p == '\0';
 }
 
 bool inList(const char *name, std::initializer_list<const char *> list)
@@ -103,30 +97,6 @@ PrefsReader::PrefsReader(const QString &name, const XrmOptionDescRec *options, c
 
 PrefsReader::~PrefsReader() = default;
 
-QVariant PrefsReader::typedValue(const QString &text)
-{
-    if (text.compare("true", Qt::CaseInsensitive) == 0 || text.compare("yes", Qt::CaseInsensitive) == 0)
-        return QVariant(true);
-    if (text.compare("false", Qt::CaseInsensitive) == 0 || text.compare("no", Qt::CaseInsensitive) == 0)
-        return QVariant(false);
-    QByteArray latin = text.toUtf8();
-    const char *s = latin.constData();
-    if (*s) {
-        char *end = nullptr;
-        errno = 0;
-        long long i = strtoll(s, &end, 10);
-        if (end != s && errno == 0 && onlyBlanks(end))
-            return QVariant(qlonglong(i));
-        // Plain decimal notation only: no hexadecimal, infinities or NaNs.
-        if (strspn(s, "0123456789+-.eE \t") == strlen(s)) {
-            double d = strtod(s, &end);
-            if (end != s && onlyBlanks(end))
-                return QVariant(d);
-        }
-    }
-    return QVariant(text);
-}
-
 QVariantMap PrefsReader::defaultsToDict(const char *const *defaults)
 {
     QVariantMap dict;
@@ -148,7 +118,7 @@ QVariantMap PrefsReader::defaultsToDict(const char *const *defaults)
         const char *e = v + strlen(v);
         while (e > v && isBlank(e[-1]))
             --e;
-        dict.insert(QString::fromUtf8(key), typedValue(QString::fromUtf8(v, int(e - v))));
+        dict.insert(QString::fromUtf8(key), resourceValueFromText(QString::fromUtf8(v, int(e - v))));
     }
     return dict;
 }

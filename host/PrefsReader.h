@@ -32,9 +32,6 @@ public:
     int getIntegerResource(const char *name) const;
     bool getBooleanResource(const char *name) const;
 
-    // A default resource value converted to its stored type: boolean, integer, double or text.
-    static QVariant typedValue(const QString &text);
-
 private:
     UserDefaults *m_userDefaults = nullptr;
     std::unique_ptr<UserDefaultsController> m_controller;

@@ -1,6 +1,8 @@
 #include "platform/ScreenSaverView.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -45,6 +47,41 @@ QSizeF ScreenSaverView::frameSize() const
 {
     double ratio = devicePixelRatioF();
     return QSizeF(width() * ratio, height() * ratio);
+}
+
+namespace {
+
+// Global logical coordinates, measured from the top-left corner of the first screen, in device pixels.
+QPointF onScreens(const QPointF &global, double ratio)
+{
+    QPointF first;
+    const auto screens = QGuiApplication::screens();
+    if (!screens.isEmpty())
+        first = screens.first()->geometry().topLeft();
+    return (global - first) * ratio;
+}
+
+} // namespace
+
+QPointF ScreenSaverView::originOnScreens() const
+{
+    return onScreens(mapToGlobal(QPointF(0, 0)), devicePixelRatioF());
+}
+
+QPointF ScreenSaverView::pointerOnScreens()
+{
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    return onScreens(QCursor::pos(), screen ? screen->devicePixelRatio() : 1.0);
+}
+
+int ScreenSaverView::screenIndexAt(const QPointF &pointOnScreens)
+{
+    const auto screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return -1;
+    QPointF global = pointOnScreens / screens.first()->devicePixelRatio() + screens.first()->geometry().topLeft();
+    QScreen *screen = QGuiApplication::screenAt(global.toPoint());
+    return screen ? int(screens.indexOf(screen)) : -1;
 }
 
 void ScreenSaverView::setCursorHiddenUntilMouseMoves()

@@ -36,6 +36,16 @@ public:
 
     // The view's size in device pixels (logical size times the device pixel ratio).
     QSizeF frameSize() const;
+    // Where the view's top-left corner and the pointer are, in device pixels from the top-left corner of
+    // the first screen; and the index of the screen showing such a point (-1 for none).
+    QPointF originOnScreens() const;
+    static QPointF pointerOnScreens();
+    static int screenIndexAt(const QPointF &pointOnScreens);
+
+    // Off-screen rendering: draw on every tick, whatever delay the previous frame asked for.
+    virtual void setDrawsEveryTick(bool) {}
+    // The frame drawn last, in device pixels.
+    virtual QImage renderedFrame() { return grab().toImage(); }
 
     // Called on user activity (key, click, pointer moved further than a few pixels) that the base
     // handlers receive; a full-screen host ends the saver there.

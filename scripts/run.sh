@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds Drowsel and shows what was built.
+# Builds Drowsel and runs the Patchwork saver in a window. With no display it draws frames off screen
+# into an image instead and says where it put it.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-echo "drowsel: built programs in $BUILD_DIR/bin and savers in $BUILD_DIR/savers:"
-ls -1 "$BUILD_DIR/savers" 2>/dev/null | sed 's/^/  /' || true
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$BUILD_DIR/bin/drowsel" Patchwork "$@"
+fi
+echo "drowsel: no display here; drawing Patchwork off screen instead"
+exec "$BUILD_DIR/bin/drowsel" --frames 60 --size 800x600 --output "$BUILD_DIR/patchwork.png" Patchwork "$@"

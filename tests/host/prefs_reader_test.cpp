@@ -1,4 +1,5 @@
 #include "host/PrefsReader.h"
+#include "platform/ResourceValue.h"
 #include "platform/UserDefaults.h"
 #include "tests/TestSupport.h"
 
@@ -60,7 +61,7 @@ TEST(PrefsReaderDefaults, TypedValueRules)
         {"nan", QString("nan")}, {"", QString("")},
     };
     for (const Case &c : cases) {
-        QVariant v = PrefsReader::typedValue(c.text);
+        QVariant v = resourceValueFromText(c.text);
         EXPECT_EQ(v, c.expected) << c.text;
         EXPECT_EQ(v.typeId(), c.expected.typeId()) << c.text;
     }

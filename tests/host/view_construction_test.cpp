@@ -98,3 +98,13 @@ TEST(ViewConstructionDeathTest, RenamedBundleLooksUpTheRenamedSymbol)
     ASSERT_EQ(QProcess::execute("cp", {"-r", testSaverPath("Testhack"), renamed}), 0);
     EXPECT_DEATH(makeView(renamed), "no symbol \"renamed_drowsel_function_table\" in bundle .*/Renamed.saver");
 }
+
+TEST(ViewConstruction, ALaterViewOfTheSameSaverKeepsOneCopyOfTheBuiltInSwitches)
+{
+    drowsel_function_table *t = table("Bare", "bare_drowsel_function_table");
+    auto first = makeView(testSaverPath("Bare"));
+    const XrmOptionDescRec *merged = t->options;
+    auto second = makeView(testSaverPath("Bare"));
+    EXPECT_EQ(t->options, merged);
+    EXPECT_EQ(countOptions(t->options), 12);
+}

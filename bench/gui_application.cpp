@@ -1,0 +1,6 @@
+#include <QGuiApplication>
+
+void startGuiApplication(int &argc, char **argv)
+{
+    static QGuiApplication app(argc, argv);
+}

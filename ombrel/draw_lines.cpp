@@ -1,0 +1,170 @@
+// Points, lines, segments and polygons.
+#include "ombrel/drawing_private.h"
+
+#include <QImage>
+
+#include <vector>
+
+namespace {
+
+// X positions of a point list, the later ones relative to their predecessor in CoordModePrevious.
+std::vector<QPoint> absolute_points(const XPoint *points, int count, int mode)
+{
+    std::vector<QPoint> result;
+    result.reserve(size_t(count));
+    for (int i = 0; i < count; i++) {
+        QPoint p(points[i].x, points[i].y);
+        if (mode == CoordModePrevious && i > 0)
+            p += result.back();
+        result.push_back(p);
+    }
+    return result;
+}
+
+template <GraphicsContext::BlendMode Mode>
+void put_points(GraphicsContext *cgc, int column, int row, const XPoint *points, int count, int mode, uint32_t argb)
+{
+    const int width = cgc->width(), height = cgc->height();
+    int x = 0, y = 0;
+    for (int i = 0; i < count; i++) {
+        if (mode == CoordModePrevious && i > 0) {
+            x += points[i].x;
+            y += points[i].y;
+        } else {
+            x = points[i].x;
+            y = points[i].y;
+        }
+        int px = column + x, py = row + y;
+        if (unsigned(px) < unsigned(width) && unsigned(py) < unsigned(height)) {
+            uint32_t *pixel = cgc->scanLine(py) + px;
+            *pixel = GraphicsContext::blendPixel(*pixel, argb, Mode);
+        }
+    }
+}
+
+// Points straight into the pixels, when neither a clip nor a translucent color is involved.
+bool draw_points_fast(Drawable d, GC gc, const XPoint *points, int count, int mode, uint32_t argb)
+{
+    int column, row;
+    if (gc->gcv.clip_mask || d->cgc->hasClip() || !device_origin(d, &column, &row))
+        return false;
+    using Blend = GraphicsContext::BlendMode;
+    switch (blend_mode_for_function(gc->gcv.function)) {
+    case Blend::Normal:
+        put_points<Blend::Normal>(d->cgc, column, row, points, count, mode, argb);
+        break;
+    case Blend::Darken:
+        put_points<Blend::Darken>(d->cgc, column, row, points, count, mode, argb);
+        break;
+    case Blend::Lighten:
+        put_points<Blend::Lighten>(d->cgc, column, row, points, count, mode, argb);
+        break;
+    case Blend::Difference:
+        put_points<Blend::Difference>(d->cgc, column, row, points, count, mode, argb);
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+int XDrawPoint(Display *dpy, Drawable d, GC gc, int x, int y)
+{
+    XPoint p{short(x), short(y)};
+    return XDrawPoints(dpy, d, gc, &p, 1, CoordModeOrigin);
+}
+
+// Points paint the foreground as an opaque pixel, even under the constant functions.
+int XDrawPoints(Display *, Drawable d, GC gc, XPoint *points, int count, int mode)
+{
+    validate_pixel(constant_function_pixel(gc, gc->gcv.foreground), gc->depth, gc->gcv.alpha_allowed_p);
+    uint32_t argb = pixel_to_argb(gc->gcv.foreground, gc->depth);
+    if (!draw_points_fast(d, gc, points, count, mode, argb)) {
+        push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, true);
+        QImage dot(1, 1, QImage::Format_RGB32);
+        dot.setPixel(0, 0, argb);
+        for (const QPoint &p : absolute_points(points, count, mode))
+            d->cgc->drawImage(QRectF(context_x(d, p.x()), context_y(d, p.y()) - 1, 1, 1), dot);
+        pop_gc(d);
+    }
+    drawable_changed(d);
+    return 0;
+}
+
+int XDrawLine(Display *dpy, Drawable d, GC gc, int x1, int y1, int x2, int y2)
+{
+    if (x1 == x2 && y1 == y2) {
+        int w = gc->gcv.line_width, h = w / 2;
+        if (w > 1 && gc->gcv.cap_style == CapRound)
+            draw_arc(dpy, d, gc, x1 - h, y1 - h, unsigned(w), unsigned(w), 0, 23040, true);
+        else
+            draw_rect(dpy, d, gc, x1 - h, y1 - h, unsigned(w), unsigned(w), true, true);
+        return 0;
+    }
+    push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, false);
+    GraphicsContext *cgc = d->cgc;
+    set_line_mode(cgc, &gc->gcv);
+    cgc->beginPath();
+    cgc->moveTo(context_x(d, x1), context_y(d, y1));
+    cgc->lineTo(context_x(d, x2), context_y(d, y2));
+    cgc->strokePath();
+    pop_gc(d);
+    drawable_changed(d);
+    return 0;
+}
+
+int XDrawLines(Display *, Drawable d, GC gc, XPoint *points, int count, int mode)
+{
+    std::vector<QPoint> path = absolute_points(points, count, mode);
+    bool closed = path.size() > 1 && path.back() == path.front();
+    if (closed)
+        path.pop_back();
+    push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, false);
+    GraphicsContext *cgc = d->cgc;
+    set_line_mode(cgc, &gc->gcv);
+    cgc->beginPath();
+    for (size_t i = 0; i < path.size(); i++) {
+        double x = context_x(d, path[i].x()), y = context_y(d, path[i].y());
+        i == 0 ? cgc->moveTo(x, y) : cgc->lineTo(x, y);
+    }
+    if (closed)
+        cgc->closePath();
+    cgc->strokePath();
+    pop_gc(d);
+    drawable_changed(d);
+    return 0;
+}
+
+int XDrawSegments(Display *, Drawable d, GC gc, XSegment *segments, int count)
+{
+    push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, false);
+    GraphicsContext *cgc = d->cgc;
+    set_line_mode(cgc, &gc->gcv);
+    cgc->beginPath();
+    for (int i = 0; i < count; i++) {
+        cgc->moveTo(context_x(d, segments[i].x1), context_y(d, segments[i].y1));
+        cgc->lineTo(context_x(d, segments[i].x2), context_y(d, segments[i].y2));
+    }
+    cgc->strokePath();
+    pop_gc(d);
+    drawable_changed(d);
+    return 0;
+}
+
+int XFillPolygon(Display *, Drawable d, GC gc, XPoint *points, int count, int, int mode)
+{
+    push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, true);
+    GraphicsContext *cgc = d->cgc;
+    cgc->beginPath();
+    std::vector<QPoint> path = absolute_points(points, count, mode);
+    for (size_t i = 0; i < path.size(); i++) {
+        double x = context_x(d, path[i].x()), y = context_y(d, path[i].y());
+        i == 0 ? cgc->moveTo(x, y) : cgc->lineTo(x, y);
+    }
+    cgc->closePath();
+    cgc->fillPath(gc->gcv.fill_rule == EvenOddRule ? GraphicsContext::FillRule::EvenOdd
+                                                   : GraphicsContext::FillRule::Winding);
+    pop_gc(d);
+    drawable_changed(d);
+    return 0;
+}

@@ -1,0 +1,136 @@
+// Rectangles, arcs and clearing.
+#include "ombrel/drawing_private.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// A filled rectangle straight into the pixels: whole pixels in an opaque color, no clip mask.
+bool fill_rect_fast(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height)
+{
+    int column, row;
+    if (gc->gcv.clip_mask || !device_origin(d, &column, &row))
+        return false;
+    unsigned long pixel = constant_function_pixel(gc, gc->gcv.foreground);
+    validate_pixel(pixel, gc->depth, gc->gcv.alpha_allowed_p);
+    if (gc->depth != 1 && (pixel >> 24) != 0xff)
+        return false;
+    GraphicsContext::BlendMode mode = blend_mode_for_function(gc->gcv.function);
+    if (width && height)
+        d->cgc->fillDeviceRect(QRect(column + x, row + y, int(width), int(height)), pixel_to_argb(pixel, gc->depth),
+                               mode);
+    drawable_changed(d);
+    return true;
+}
+
+} // namespace
+
+void draw_rect(Display *, Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height,
+               bool foreground_p, bool fill_p)
+{
+    GraphicsContext *cgc = d->cgc;
+    QRectF rect(context_x(d, x), context_y(d, y) - height, width, height);
+    if (gc)
+        push_color_gc(d, gc, foreground_p ? gc->gcv.foreground : gc->gcv.background, gc->gcv.antialias_p, fill_p);
+    if (fill_p) {
+        cgc->fillRect(rect);
+    } else if (gc) {
+        set_line_mode(cgc, &gc->gcv);
+        cgc->strokeRect(rect);
+    }
+    if (gc)
+        pop_gc(d);
+    drawable_changed(d);
+}
+
+int XDrawRectangle(Display *dpy, Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height)
+{
+    draw_rect(dpy, d, gc, x, y, width, height, true, false);
+    return 0;
+}
+
+int XFillRectangle(Display *dpy, Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height)
+{
+    if (!fill_rect_fast(d, gc, x, y, width, height))
+        draw_rect(dpy, d, gc, x, y, width, height, true, true);
+    return 0;
+}
+
+int XFillRectangles(Display *dpy, Drawable d, GC gc, XRectangle *rects, int count)
+{
+    for (int i = 0; i < count; i++)
+        XFillRectangle(dpy, d, gc, rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    return 0;
+}
+
+void draw_arc(Display *, Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height, int angle1,
+              int angle2, bool fill_p)
+{
+    double start = angle1 / 64.0 * M_PI / 180, end = start + angle2 / 64.0 * M_PI / 180;
+    double cx = context_x(d, x) + width / 2.0, cy = context_y(d, y) - height + height / 2.0;
+    push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, fill_p);
+    GraphicsContext *cgc = d->cgc;
+    cgc->beginPath();
+    QTransform saved = cgc->transform();
+    cgc->translate(cx, cy);
+    cgc->scale(width / 2.0, height / 2.0);
+    if (fill_p)
+        cgc->moveTo(0, 0);
+    cgc->addArc(0, 0, 1, start, end, angle2 < 0);
+    cgc->setTransform(saved);
+    if (std::abs(angle2) >= 23040)
+        cgc->closePath();
+    if (fill_p) {
+        cgc->fillPath();
+    } else {
+        set_line_mode(cgc, &gc->gcv);
+        cgc->strokePath();
+    }
+    pop_gc(d);
+    drawable_changed(d);
+}
+
+int XDrawArc(Display *dpy, Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height, int angle1,
+             int angle2)
+{
+    draw_arc(dpy, d, gc, x, y, width, height, angle1, angle2, false);
+    return 0;
+}
+
+int XFillArc(Display *dpy, Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height, int angle1,
+             int angle2)
+{
+    draw_arc(dpy, d, gc, x, y, width, height, angle1, angle2, true);
+    return 0;
+}
+
+int XDrawArcs(Display *dpy, Drawable d, GC gc, XArc *arcs, int count)
+{
+    for (int i = 0; i < count; i++)
+        draw_arc(dpy, d, gc, arcs[i].x, arcs[i].y, arcs[i].width, arcs[i].height, arcs[i].angle1, arcs[i].angle2,
+                 false);
+    return 0;
+}
+
+int XFillArcs(Display *dpy, Drawable d, GC gc, XArc *arcs, int count)
+{
+    for (int i = 0; i < count; i++)
+        draw_arc(dpy, d, gc, arcs[i].x, arcs[i].y, arcs[i].width, arcs[i].height, arcs[i].angle1, arcs[i].angle2,
+                 true);
+    return 0;
+}
+
+int XClearArea(Display *dpy, Window w, int x, int y, unsigned int width, unsigned int height, Bool)
+{
+    OMBREL_ASSERT(w->type == WINDOW, "not a window");
+    set_color(w->cgc, w->window.background, 32, false, true);
+    draw_rect(dpy, w, nullptr, x, y, width, height, true, true);
+    return 0;
+}
+
+int XClearWindow(Display *dpy, Window w)
+{
+    OMBREL_ASSERT(w->type == WINDOW, "not a window");
+    return XClearArea(dpy, w, 0, 0, (unsigned int)w->frame.size.width, (unsigned int)w->frame.size.height, False);
+}

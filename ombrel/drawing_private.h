@@ -1,0 +1,74 @@
+#pragma once
+
+// Helpers shared by the emulation's drawing modules: colors, graphics-context state, and the
+// primitives that text drawing and area copies reuse.
+
+#include "ombrel/ombrel_private.h"
+
+#include "platform/GraphicsContext.h"
+
+// Asserts that pixel is legal at depth: 0 or 1 at depth 1, opaque otherwise unless alpha is allowed.
+void validate_pixel(unsigned long pixel, unsigned int depth, bool alpha_allowed_p);
+// Validates pixel, then makes it the context's fill (fill_p) or stroke color.
+void set_color(GraphicsContext *cgc, unsigned long pixel, unsigned int depth, bool alpha_allowed_p, bool fill_p);
+
+// Saves the drawable context's state and applies the GC's function and clip mask.
+void push_gc(Drawable d, GC gc);
+// push_gc, then the color (replaced under GXclear / GXset) and the antialiasing setting.
+void push_color_gc(Drawable d, GC gc, unsigned long pixel, bool antialias_p, bool fill_p);
+// Undoes push_gc / push_color_gc.
+void pop_gc(Drawable d);
+void set_line_mode(GraphicsContext *cgc, const XGCValues *gcv);
+void set_gcv(Display *dpy, GC gc, XGCValues *values, unsigned long mask);
+
+// The blend mode that stands for an X function; aborts on a function that has none.
+GraphicsContext::BlendMode blend_mode_for_function(int function);
+// The pixel that the constant functions paint instead of the given one.
+unsigned long constant_function_pixel(const ombrel_GC *gc, unsigned long pixel);
+
+// With gc: fills or strokes the X rectangle in the foreground or background under the GC. Without gc:
+// fills it in the context's current fill color, saving no state.
+void draw_rect(Display *dpy, Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height,
+               bool foreground_p, bool fill_p);
+void draw_arc(Display *dpy, Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height,
+              int angle1, int angle2, bool fill_p);
+
+// A new pixmap with the same size, depth and pixels, or None when memory is short.
+Pixmap ombrel_copy_pixmap(Display *dpy, Pixmap source);
+
+// Every drawing into a drawable ends here: its cached snapshot no longer holds.
+void drawable_changed(Drawable d);
+
+// The opaque 32-bit word a pixel paints as, given the depth it is used with.
+inline uint32_t pixel_to_argb(unsigned long pixel, unsigned int depth)
+{
+    if (depth == 1)
+        return pixel ? 0xffffffffu : 0xff000000u;
+    return uint32_t(pixel) | 0xff000000u;
+}
+
+// Conversions from X coordinates (top-left origin, y down) to the drawable's context (bottom-left, y up).
+inline double context_x(Drawable d, double x) { return d->frame.origin.x + x; }
+inline double context_y(Drawable d, double y) { return d->frame.origin.y + d->frame.size.height - y; }
+
+// Where the drawable's X origin lies in its context's device rows (top-left origin, y down), for the
+// paths that write pixels directly. False when the frame is not on whole pixels.
+inline bool device_origin(Drawable d, int *column, int *row)
+{
+    float x = d->frame.origin.x, y = float(d->cgc->height()) - d->frame.origin.y - d->frame.size.height;
+    *column = int(x);
+    *row = int(y);
+    return float(*column) == x && float(*row) == y;
+}
+
+// Sanity limits on the sizes and positions of image transfers and area copies.
+inline void check_transfer_size(unsigned int width, unsigned int height)
+{
+    OMBREL_ASSERT(width <= 65534, "improbably large width");
+    OMBREL_ASSERT(height <= 65534, "improbably large height");
+}
+
+inline void check_transfer_position(int value, const char *message)
+{
+    OMBREL_ASSERT(value >= -65534 && value <= 65534, message);
+}

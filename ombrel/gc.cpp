@@ -1,0 +1,221 @@
+// Graphics contexts: the X drawing state, and how it is applied to a drawable's context.
+#include "ombrel/drawing_private.h"
+
+#include <QImage>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr unsigned long kUnsupportedValues = GCPlaneMask | GCLineStyle | GCFillStyle | GCTile | GCStipple |
+                                             GCTileStipXOrigin | GCTileStipYOrigin | GCGraphicsExposures |
+                                             GCDashOffset | GCDashList | GCArcMode;
+
+void check_clip_mask(const ombrel_GC *gc)
+{
+    OMBREL_ASSERT(!gc->gcv.clip_mask == !gc->clip_mask, "GC clip mask mixup");
+}
+
+} // namespace
+
+GC XCreateGC(Display *dpy, Drawable d, unsigned long mask, XGCValues *values)
+{
+    auto *gc = static_cast<ombrel_GC *>(calloc(1, sizeof(ombrel_GC)));
+    gc->depth = d->type == WINDOW ? 32 : unsigned(d->pixmap.depth);
+    gc->gcv.function = GXcopy;
+    gc->gcv.foreground = gc->depth == 1 ? 1 : 0xffffffff;
+    gc->gcv.background = gc->depth == 1 ? 0 : 0xff000000;
+    gc->gcv.line_width = 1;
+    gc->gcv.cap_style = CapNotLast;
+    gc->gcv.join_style = JoinMiter;
+    gc->gcv.fill_rule = EvenOddRule;
+    gc->gcv.antialias_p = True;
+    set_gcv(dpy, gc, values, mask);
+    return gc;
+}
+
+int XChangeGC(Display *dpy, GC gc, unsigned long mask, XGCValues *values)
+{
+    set_gcv(dpy, gc, values, mask);
+    return 0;
+}
+
+int XFreeGC(Display *dpy, GC gc)
+{
+    if (gc->gcv.font)
+        XUnloadFont(dpy, gc->gcv.font);
+    check_clip_mask(gc);
+    if (gc->gcv.clip_mask) {
+        XFreePixmap(dpy, gc->gcv.clip_mask);
+        delete gc->clip_mask;
+    }
+    free(gc);
+    return 0;
+}
+
+void set_gcv(Display *dpy, GC gc, XGCValues *values, unsigned long mask)
+{
+    XGCValues &gcv = gc->gcv;
+    if (mask & GCFunction)
+        gcv.function = values->function;
+    if (mask & GCForeground)
+        gcv.foreground = values->foreground;
+    if (mask & GCBackground)
+        gcv.background = values->background;
+    if (mask & GCLineWidth)
+        gcv.line_width = values->line_width;
+    if (mask & GCCapStyle)
+        gcv.cap_style = values->cap_style;
+    if (mask & GCJoinStyle)
+        gcv.join_style = values->join_style;
+    if (mask & GCFillRule)
+        gcv.fill_rule = values->fill_rule;
+    if (mask & GCClipXOrigin)
+        gcv.clip_x_origin = values->clip_x_origin;
+    if (mask & GCClipYOrigin)
+        gcv.clip_y_origin = values->clip_y_origin;
+    if (mask & GCSubwindowMode)
+        gcv.subwindow_mode = values->subwindow_mode;
+    if (mask & GCClipMask)
+        XSetClipMask(dpy, gc, values->clip_mask);
+    if (mask & GCFont)
+        XSetFont(dpy, gc, values->font);
+    if (mask & GCForeground)
+        validate_pixel(gcv.foreground, gc->depth, gcv.alpha_allowed_p);
+    if (mask & GCBackground)
+        validate_pixel(gcv.background, gc->depth, gcv.alpha_allowed_p);
+    if (mask & kUnsupportedValues)
+        ombrel_abort(nullptr);
+}
+
+int XSetLineAttributes(Display *, GC gc, unsigned int line_width, int line_style, int cap_style, int join_style)
+{
+    gc->gcv.line_width = int(line_width);
+    OMBREL_ASSERT(line_style == LineSolid, "only LineSolid implemented");
+    gc->gcv.join_style = join_style;
+    gc->gcv.cap_style = cap_style;
+    return 0;
+}
+
+int XSetGraphicsExposures(Display *, GC, Bool)
+{
+    return 0;
+}
+
+int XSetFunction(Display *, GC gc, int function)
+{
+    gc->gcv.function = function;
+    return 0;
+}
+
+int XSetSubwindowMode(Display *, GC gc, int mode)
+{
+    gc->gcv.subwindow_mode = mode;
+    return 0;
+}
+
+int XSetClipOrigin(Display *, GC gc, int x, int y)
+{
+    gc->gcv.clip_x_origin = x;
+    gc->gcv.clip_y_origin = y;
+    return 0;
+}
+
+// The context keeps a private copy of the mask, so the caller may change or free its pixmap.
+int XSetClipMask(Display *dpy, GC gc, Pixmap mask)
+{
+    check_clip_mask(gc);
+    if (gc->gcv.clip_mask) {
+        XFreePixmap(dpy, gc->gcv.clip_mask);
+        delete gc->clip_mask;
+    }
+    gc->gcv.clip_mask = nullptr;
+    gc->clip_mask = nullptr;
+    if (!mask)
+        return 0;
+    OMBREL_ASSERT(mask->type == PIXMAP, "not a pixmap");
+    Pixmap copy = ombrel_copy_pixmap(dpy, mask);
+    if (!copy)
+        return 0;
+    gc->gcv.clip_mask = copy;
+    gc->clip_mask = new QImage(copy->cgc->target()->copy());
+    return 0;
+}
+
+int ombrel_XSetAntiAliasing(Display *, GC gc, Bool antialias_p)
+{
+    gc->gcv.antialias_p = antialias_p;
+    return 0;
+}
+
+GraphicsContext::BlendMode blend_mode_for_function(int function)
+{
+    switch (function) {
+    case GXclear:
+    case GXcopy:
+    case GXset:
+        return GraphicsContext::BlendMode::Normal;
+    case GXand:
+        return GraphicsContext::BlendMode::Darken;
+    case GXxor:
+        return GraphicsContext::BlendMode::Difference;
+    case GXor:
+        return GraphicsContext::BlendMode::Lighten;
+    default:
+        ombrel_abort(nullptr);
+    }
+}
+
+unsigned long constant_function_pixel(const ombrel_GC *gc, unsigned long pixel)
+{
+    if (gc->gcv.function == GXclear)
+        return gc->depth == 1 ? 0 : 0xff000000;
+    if (gc->gcv.function == GXset)
+        return gc->depth == 1 ? 1 : 0xffffffff;
+    return pixel;
+}
+
+void push_gc(Drawable d, GC gc)
+{
+    GraphicsContext *cgc = d->cgc;
+    cgc->saveState();
+    cgc->setBlendMode(blend_mode_for_function(gc->gcv.function));
+    if (gc->gcv.clip_mask) {
+        OMBREL_ASSERT(gc->clip_mask, "GC clip mask mixup");
+        Pixmap mask = gc->gcv.clip_mask;
+        OMBREL_ASSERT(mask->type == PIXMAP, "not a pixmap");
+        double height = mask->frame.size.height;
+        cgc->clipToMask(QRectF(context_x(d, gc->gcv.clip_x_origin), context_y(d, gc->gcv.clip_y_origin) - height,
+                               mask->frame.size.width, height),
+                        *gc->clip_mask);
+    }
+}
+
+void push_color_gc(Drawable d, GC gc, unsigned long pixel, bool antialias_p, bool fill_p)
+{
+    push_gc(d, gc);
+    set_color(d->cgc, constant_function_pixel(gc, pixel), gc->depth, gc->gcv.alpha_allowed_p, fill_p);
+    d->cgc->setShouldAntialias(antialias_p);
+}
+
+void pop_gc(Drawable d)
+{
+    d->cgc->restoreState();
+}
+
+void set_line_mode(GraphicsContext *cgc, const XGCValues *gcv)
+{
+    cgc->setLineWidth(gcv->line_width ? gcv->line_width : 1);
+    cgc->setLineJoin(gcv->join_style == JoinMiter   ? GraphicsContext::LineJoin::Miter
+                     : gcv->join_style == JoinRound ? GraphicsContext::LineJoin::Round
+                                                    : GraphicsContext::LineJoin::Bevel);
+    cgc->setLineCap(gcv->cap_style == CapNotLast || gcv->cap_style == CapButt ? GraphicsContext::LineCap::Butt
+                    : gcv->cap_style == CapRound                              ? GraphicsContext::LineCap::Round
+                                                                              : GraphicsContext::LineCap::Square);
+}
+
+void drawable_changed(Drawable d)
+{
+    delete d->cgi;
+    d->cgi = nullptr;
+}

@@ -1,0 +1,44 @@
+// XGetImage: a drawable's pixels into a new client image.
+#include "ombrel/drawing_private.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+// Reads the rectangle in X coordinates of the drawable, windows included (top-left origin, like every
+// other X call). Parts of the rectangle outside the drawable read as 0.
+XImage *XGetImage(Display *, Drawable d, int x, int y, unsigned int width, unsigned int height, unsigned long,
+                  int)
+{
+    check_transfer_size(width, height);
+    check_transfer_position(x, "improbably large x");
+    check_transfer_position(y, "improbably large y");
+
+    const int depth = d->type == PIXMAP ? d->pixmap.depth : 32;
+    XImage *image = XCreateImage(nullptr, nullptr, unsigned(depth), depth == 1 ? XYPixmap : ZPixmap, 0, nullptr,
+                                 width, height, 0, 0);
+    image->data = static_cast<char *>(calloc(size_t(height) * size_t(image->bytes_per_line) + 1, 1));
+
+    GraphicsContext *cgc = d->cgc;
+    int column, row;
+    device_origin(d, &column, &row);
+    column += x;
+    row += y;
+    // The part of the rectangle that lies both in the drawable's frame and in its surface.
+    const int w = int(width), h = int(height);
+    int x0 = std::max({0, -column, -x});
+    int y0 = std::max({0, -row, -y});
+    int x1 = std::min({w, cgc->width() - column, int(d->frame.size.width) - x});
+    int y1 = std::min({h, cgc->height() - row, int(d->frame.size.height) - y});
+    for (int iy = y0; iy < y1; iy++) {
+        const uint32_t *source = cgc->scanLine(row + iy) + column;
+        if (depth == 1) {
+            for (int ix = x0; ix < x1; ix++)
+                XPutPixel(image, ix, iy, (source[ix] >> 8) & 0xff ? 1 : 0);
+        } else if (x1 > x0) {
+            memcpy(image->data + size_t(iy) * image->bytes_per_line + size_t(x0) * 4, source + x0,
+                   size_t(x1 - x0) * 4);
+        }
+    }
+    return image;
+}

@@ -1,0 +1,87 @@
+#include "runner/DrowselCommand.h"
+
+#include <QRegularExpression>
+
+QString DrowselCommand::usage()
+{
+    return QStringLiteral(
+        "usage: drowsel --list\n"
+        "       drowsel [options] SAVER [switches...]\n"
+        "Runs the screen saver SAVER in a window; its switches (such as -delay 20000) apply to this run only.\n"
+        "  --list                      print the names of the savers found, one a line\n"
+        "  --size WxH                  window size (default 800x600)\n"
+        "  --fullscreen                run as the screen saver itself, full screen on every monitor;\n"
+        "                              a key, a click or moving the pointer ends it\n"
+        "  --window-id ID              draw inside the existing X11 window ID (0x-hex or decimal)\n"
+        "  --frames N --output FILE    draw N frames off screen and write the last one as a PNG\n"
+        "  --help                      show this help\n"
+        "Savers are looked for in $DROWSEL_SAVER_PATH, next to this program, in $XDG_DATA_HOME/drowsel/savers,\n"
+        "/usr/local/lib/drowsel/savers and /usr/lib/drowsel/savers.\n");
+}
+
+DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
+{
+    DrowselCommand c;
+    auto fail = [&](const QString &message) {
+        *error = message;
+        return c;
+    };
+    int i = 0;
+    auto value = [&](const QString &option, QString *out) {
+        if (i + 1 >= args.size())
+            return false;
+        *out = args[++i];
+        (void)option;
+        return true;
+    };
+    for (; i < args.size(); ++i) {
+        const QString &a = args[i];
+        QString v;
+        if (a == "--list") {
+            c.list = true;
+        } else if (a == "--help" || a == "-h") {
+            c.help = true;
+        } else if (a == "--fullscreen") {
+            c.fullscreen = true;
+        } else if (a == "--size") {
+            if (!value(a, &v))
+                return fail("--size needs a value such as 800x600");
+            static const QRegularExpression re("^(\\d{1,5})x(\\d{1,5})$");
+            auto m = re.match(v);
+            if (!m.hasMatch() || m.captured(1).toInt() < 1 || m.captured(2).toInt() < 1)
+                return fail(QString("--size \"%1\" is not WIDTHxHEIGHT, such as 800x600").arg(v));
+            c.size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+        } else if (a == "--window-id") {
+            if (!value(a, &v))
+                return fail("--window-id needs a window number");
+            bool ok = false;
+            unsigned long long id = v.startsWith("0x", Qt::CaseInsensitive) ? v.mid(2).toULongLong(&ok, 16)
+                                                                             : v.toULongLong(&ok, 10);
+            if (!ok || id == 0)
+                return fail(QString("--window-id \"%1\" is not a window number (0x-hex or decimal)").arg(v));
+            c.windowId = id;
+        } else if (a == "--frames") {
+            bool ok = false;
+            if (!value(a, &v) || (c.frames = v.toInt(&ok), !ok) || c.frames < 1)
+                return fail("--frames needs a number of frames, 1 or more");
+        } else if (a == "--output") {
+            if (!value(a, &c.output) || c.output.isEmpty())
+                return fail("--output needs a file name");
+        } else if (a.startsWith("--")) {
+            return fail(QString("unknown option \"%1\" (see drowsel --help)").arg(a));
+        } else if (c.saver.isEmpty()) {
+            c.saver = a;
+        } else {
+            c.switches << a;
+        }
+    }
+    if (c.help || c.list)
+        return c;
+    if (c.saver.isEmpty())
+        return fail("no saver named (see drowsel --list and drowsel --help)");
+    if ((c.frames > 0) != !c.output.isEmpty())
+        return fail("--frames and --output go together");
+    if (int(c.fullscreen) + int(bool(c.windowId)) + int(c.frames > 0) > 1)
+        return fail("choose one of --fullscreen, --window-id and --frames");
+    return c;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The command line of `drowsel`: its own options (two dashes, anywhere), the saver's name, and the saver's
+// own switches (one dash) after the name.
+struct DrowselCommand {
+    bool list = false;
+    bool help = false;
+    bool fullscreen = false;
+    QSize size{800, 600};
+    std::optional<unsigned long long> windowId;
+    int frames = 0;
+    QString output;
+    QString saver;
+    QStringList switches;
+
+    // Null on success; otherwise the one-line complaint.
+    static DrowselCommand parse(const QStringList &args, QString *error);
+    static QString usage();
+};

@@ -1,0 +1,56 @@
+#include "runner/SaverSwitches.h"
+
+#include "host/screenhack.h"
+#include "platform/ResourceValue.h"
+
+namespace {
+
+QString resourceName(const char *specifier)
+{
+    while (*specifier == '.' || *specifier == '*')
+        ++specifier;
+    return QString::fromUtf8(specifier);
+}
+
+const XrmOptionDescRec *findSwitch(const XrmOptionDescRec *table, const QString &arg)
+{
+    for (const XrmOptionDescRec *o = table; o && o->option; ++o)
+        if (arg == QString::fromUtf8(o->option))
+            return o;
+    return nullptr;
+}
+
+} // namespace
+
+SaverSwitches parseSaverSwitches(const XrmOptionDescRec *table, const QStringList &args)
+{
+    SaverSwitches result;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        const XrmOptionDescRec *o = findSwitch(table, arg);
+        if (!o) {
+            result.error = QString("unknown switch \"%1\"; valid switches are: %2").arg(arg, switchList(table));
+            return result;
+        }
+        QString value;
+        if (o->argKind == XrmoptionSepArg) {
+            if (i + 1 >= args.size()) {
+                result.error = QString("switch \"%1\" needs a value").arg(arg);
+                return result;
+            }
+            value = args[++i];
+        } else {
+            value = QString::fromUtf8(static_cast<const char *>(o->value));
+        }
+        result.resources.insert(resourceName(o->specifier), resourceValueFromText(value));
+    }
+    return result;
+}
+
+QString switchList(const XrmOptionDescRec *table)
+{
+    QStringList names;
+    for (const XrmOptionDescRec *o = table; o && o->option; ++o)
+        names << (o->argKind == XrmoptionSepArg ? QString::fromUtf8(o->option) + " VALUE" : QString::fromUtf8(o->option));
+    return names.join(' ');
+}

@@ -1,0 +1,198 @@
+// drowsel: runs one saver — in a window, full screen, inside another program's window, or off screen.
+#include "platform/Bundle.h"
+#include "platform/ScreenSaverView.h"
+#include "platform/UserDefaults.h"
+#include "runner/DrowselCommand.h"
+#include "runner/SaverLocator.h"
+#include "runner/SaverSwitches.h"
+#include "runner/SaverTable.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWindow>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int complain(const QString &line)
+{
+    fprintf(stderr, "drowsel: %s\n", qPrintable(line));
+    return 1;
+}
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    char c = 1;
+    (void)!write(signalPipe[1], &c, 1);
+}
+
+// SIGTERM and SIGINT end the event loop, so savers are stopped and freed before the process goes.
+void quitOnSignals(QCoreApplication &app)
+{
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] { app.quit(); });
+    struct sigaction sa = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+bool haveDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+struct Views {
+    std::vector<std::unique_ptr<ScreenSaverView>> list;
+    ~Views()
+    {
+        for (auto &v : list)
+            if (v->isAnimating())
+                v->stopAnimation();
+    }
+};
+
+int renderOffScreen(QApplication &app, ScreenSaverView *view, const DrowselCommand &c, const QString &name)
+{
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->show();
+    view->setDrawsEveryTick(true);
+    // Frames are driven from here, back to back; the timer stays out of the way.
+    view->setAnimationTimeInterval(24 * 3600);
+    view->startAnimation();
+    for (int i = 0; i < c.frames; ++i) {
+        view->animateOneFrame();
+        app.processEvents();
+    }
+    QImage frame = view->renderedFrame();
+    view->stopAnimation();
+    if (!frame.save(c.output, "PNG"))
+        return complain(QString("cannot write %1").arg(c.output));
+    printf("drowsel: %s: wrote frame %d (%dx%d) to %s\n", qPrintable(name), c.frames, frame.width(), frame.height(),
+           qPrintable(QFileInfo(c.output).absoluteFilePath()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    QString error;
+    DrowselCommand c = DrowselCommand::parse(args, &error);
+    if (!error.isEmpty())
+        return complain(error);
+    if (c.help) {
+        fputs(qPrintable(DrowselCommand::usage()), stdout);
+        return 0;
+    }
+    if (!haveDisplay()) {
+        if (c.frames == 0 && !c.list)
+            return complain("no display to show a saver on (DISPLAY is not set); "
+                            "use --frames N --output FILE.png to draw off screen");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    // Qt complains on standard error when this is unset; give it the private folder it would use anyway.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        QByteArray runtime = "/tmp/runtime-" + QByteArray::number(getuid());
+        mkdir(runtime.constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    }
+    QApplication app(argc, argv);
+    app.setApplicationName("drowsel");
+    SaverLocator locator(QCoreApplication::applicationDirPath());
+    if (c.list) {
+        for (const QString &name : locator.saverNames())
+            printf("%s\n", qPrintable(name));
+        return 0;
+    }
+
+    QString path = locator.find(c.saver);
+    if (path.isEmpty())
+        return complain(QString("no saver named \"%1\"; looked in %2").arg(c.saver, locator.searchPath().join(", ")));
+    auto bundle = Bundle::open(path);
+    PrincipalClassFactory factory = bundle ? bundle->principalClass() : nullptr;
+    if (!factory)
+        return complain(QString("%1: cannot load %2: %3")
+                            .arg(c.saver, path, bundle ? bundle->loadError() : QString("no Contents/Info.json")));
+    QString name = bundle->name();
+
+    Views views;
+    auto makeView = [&](const QRect &frame, bool preview) {
+        views.list.emplace_back(factory(frame, preview));
+        return views.list.back().get();
+    };
+    QList<QScreen *> screens = app.screens();
+    ScreenSaverView *first = nullptr;
+    if (c.fullscreen && !screens.isEmpty())
+        first = makeView(screens.first()->geometry(), false);
+    else
+        first = makeView(QRect(QPoint(0, 0), c.size), !c.fullscreen && !c.windowId);
+
+    // Construction merged the saver's switches with the built-in ones; read this run's switches against them.
+    SaverTable table = SaverTable::of(*bundle);
+    SaverSwitches switches = parseSaverSwitches(table.options(), c.switches);
+    if (!switches.error.isEmpty())
+        return complain(QString("%1: %2").arg(name, switches.error));
+    UserDefaults &defaults = UserDefaults::forDomain(table.preferencesDomain());
+    for (auto it = switches.resources.cbegin(); it != switches.resources.cend(); ++it)
+        defaults.setArgument(it.key(), it.value());
+
+    if (c.frames > 0)
+        return renderOffScreen(app, first, c, name);
+
+    quitOnSignals(app);
+    if (c.fullscreen) {
+        for (int i = 1; i < screens.size(); ++i)
+            makeView(screens[i]->geometry(), false);
+        for (int i = 0; i < int(views.list.size()); ++i) {
+            ScreenSaverView *v = views.list[size_t(i)].get();
+            v->setUserActivityHandler([&app] { app.quit(); });
+            if (i < screens.size())
+                v->setGeometry(screens[i]->geometry());
+            v->showFullScreen();
+            v->startAnimation();
+        }
+    } else if (c.windowId) {
+        QWindow *host = QWindow::fromWinId(WId(*c.windowId));
+        if (!host || host->geometry().isEmpty())
+            return complain(QString("no window 0x%1 to draw in").arg(*c.windowId, 0, 16));
+        first->winId();
+        first->windowHandle()->setParent(host);
+        first->setGeometry(QRect(QPoint(0, 0), host->size()));
+        first->show();
+        first->startAnimation();
+        // Follow the host window's size.
+        auto *follow = new QTimer(&app);
+        QObject::connect(follow, &QTimer::timeout, first, [first, host] {
+            if (first->size() != host->size())
+                first->setGeometry(QRect(QPoint(0, 0), host->size()));
+        });
+        follow->start(200);
+    } else {
+        first->setWindowTitle(name + " — Drowsel");
+        first->resize(c.size);
+        first->show();
+        first->startAnimation();
+    }
+    return app.exec();
+}

@@ -1,0 +1,180 @@
+#include "platform/ScreenSaverView.h"
+#include "tests/TestSupport.h"
+#include "tests/bundles/TesthackTrace.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+using TestSupport::testSaverPath;
+
+namespace {
+
+struct FrameLoop : testing::Test {
+    TesthackTrace *trace = static_cast<TesthackTrace *>(TestSupport::bundleSymbol(testSaverPath("Testhack"), "testhack_trace"));
+    std::unique_ptr<ScreenSaverView> view;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(trace);
+        memset(trace, 0, sizeof *trace);
+        trace->delay = 30000;
+    }
+    void TearDown() override
+    {
+        if (view && view->isAnimating())
+            view->stopAnimation();
+    }
+    // A view that takes part in layout and events as if on screen, without a window showing.
+    void make(bool preview = true)
+    {
+        view = TestSupport::makeView(testSaverPath("Testhack"), QRect(0, 0, 320, 240), preview);
+        ASSERT_TRUE(view);
+        view->setAttribute(Qt::WA_DontShowOnScreen);
+        view->show();
+    }
+    void start(bool preview = true)
+    {
+        make(preview);
+        view->startAnimation();
+        view->animateOneFrame();
+        ASSERT_EQ(trace->inits, 1);
+    }
+    static void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+} // namespace
+
+TEST_F(FrameLoop, TicksWaitForTheDelayTheLastDrawAskedFor)
+{
+    start();
+    EXPECT_EQ(trace->draws, 1);
+    for (int i = 0; i < 5; ++i)
+        view->animateOneFrame();
+    EXPECT_EQ(trace->draws, 1);
+    sleepMs(35);
+    view->animateOneFrame();
+    EXPECT_EQ(trace->draws, 2);
+
+    trace->delay = 0;
+    sleepMs(35);
+    view->animateOneFrame(); // draws, and asks for no delay
+    for (int i = 0; i < 3; ++i)
+        view->animateOneFrame();
+    EXPECT_EQ(trace->draws, 6);
+}
+
+TEST_F(FrameLoop, SeveralResizesBetweenFramesGiveOneReshapeWithTheLastSize)
+{
+    trace->delay = 0;
+    make();
+    view->resize(300, 200); // before the first tick: init sees the size, no reshape
+    view->startAnimation();
+    view->animateOneFrame();
+    EXPECT_EQ(trace->reshapes, 0);
+
+    view->resize(400, 300);
+    view->resize(500, 350);
+    view->resize(641, 481);
+    view->animateOneFrame();
+    EXPECT_EQ(trace->reshapes, 1);
+    EXPECT_EQ(trace->reshape_width, 641u);
+    EXPECT_EQ(trace->reshape_height, 481u);
+    EXPECT_EQ(XDisplayWidth(trace->display, 0), 641);
+    view->animateOneFrame();
+    EXPECT_EQ(trace->reshapes, 1);
+}
+
+TEST_F(FrameLoop, StopFreesAndStartInitialisesAgainOnTheSameDisplay)
+{
+    start();
+    Display *first = trace->display;
+    view->stopAnimation();
+    EXPECT_EQ(trace->frees, 1);
+    view->startAnimation();
+    view->animateOneFrame();
+    EXPECT_EQ(trace->inits, 2);
+    EXPECT_EQ(trace->display, first);
+    EXPECT_EQ(trace->setups, 1); // at construction only
+}
+
+TEST_F(FrameLoop, LifecycleMisuseFailsWithItsMessage)
+{
+    start();
+    EXPECT_DEATH(view->startAnimation(), "already animating");
+    view->stopAnimation();
+    EXPECT_DEATH(view->stopAnimation(), "not animating");
+    view->startAnimation();
+    EXPECT_DEATH(view.reset(), "still animating");
+}
+
+TEST_F(FrameLoop, PreviewEventsReachTheHackAsXEvents)
+{
+    start();
+    auto press = [&](QPointF at, Qt::MouseButton b, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QMouseEvent e(QEvent::MouseButtonPress, at, view->mapToGlobal(at), b, b, m);
+        QCoreApplication::sendEvent(view.get(), &e);
+        return trace->last_event.xbutton;
+    };
+    auto xb = press(QPointF(0, 0), Qt::LeftButton);
+    EXPECT_EQ(xb.type, ButtonPress);
+    EXPECT_EQ(xb.x, 0);
+    EXPECT_EQ(xb.y, 0);
+    EXPECT_EQ(xb.button, 1u);
+    xb = press(QPointF(0.5, 239.9), Qt::MiddleButton, Qt::ShiftModifier);
+    EXPECT_EQ(xb.y, 239);
+    EXPECT_EQ(xb.button, 3u);
+    EXPECT_EQ(xb.state, ShiftMask);
+
+    struct KeyCase { QString text; Qt::KeyboardModifiers mods; unsigned keycode, state; } keys[] = {
+        {"a", Qt::NoModifier, 97, 0},
+        {"", Qt::NoModifier, 0, 0},
+        {QString(QChar(233)), Qt::NoModifier, 233, 0},
+        {QString(QChar(0x20ac)), Qt::NoModifier, 0, 0},
+        {"A", Qt::ShiftModifier | Qt::MetaModifier, 65, 17},
+        {"c", Qt::ControlModifier | Qt::AltModifier, 99, 12},
+    };
+    for (const KeyCase &k : keys) {
+        for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(t, Qt::Key_unknown, k.mods, k.text);
+            QCoreApplication::sendEvent(view.get(), &e);
+            EXPECT_EQ(trace->last_event.xkey.type, t == QEvent::KeyPress ? KeyPress : KeyRelease);
+            EXPECT_EQ(trace->last_event.xkey.keycode, k.keycode) << k.text.toStdString();
+            EXPECT_EQ(trace->last_event.xkey.state, k.state) << k.text.toStdString();
+        }
+    }
+
+    struct WheelCase { QPoint delta; unsigned button; } wheels[] = {
+        {{0, 120}, 4}, {{0, -120}, 5}, {{120, 0}, 6}, {{-120, 0}, 7}};
+    for (const WheelCase &w : wheels) {
+        int before = trace->events;
+        QWheelEvent e(QPointF(10, 20), view->mapToGlobal(QPointF(10, 20)), QPoint(), w.delta, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.get(), &e);
+        EXPECT_EQ(trace->events, before + 1); // a press and no release
+        EXPECT_EQ(trace->last_event.xbutton.type, ButtonPress);
+        EXPECT_EQ(trace->last_event.xbutton.button, w.button);
+        EXPECT_EQ(trace->last_event.xbutton.x, 10);
+    }
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(7, 9), view->mapToGlobal(QPointF(7, 9)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.get(), &move);
+    EXPECT_EQ(trace->last_event.xmotion.type, MotionNotify);
+    EXPECT_EQ(trace->last_event.xmotion.x, 7);
+}
+
+TEST_F(FrameLoop, AFullScreenSaverPassesNoEventToTheHack)
+{
+    start(false);
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QCoreApplication::sendEvent(view.get(), &e);
+    EXPECT_EQ(trace->events, 0);
+}

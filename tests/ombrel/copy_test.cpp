@@ -1,0 +1,107 @@
+#include "ombrel/drawing_private.h"
+#include "tests/TestDisplay.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr unsigned long kWhite = 0xffffffff, kBlack = 0xff000000;
+
+unsigned long pixel_of(Display *dpy, Drawable d, int x, int y)
+{
+    XImage *image = XGetImage(dpy, d, x, y, 1, 1, AllPlanes, ZPixmap);
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return pixel;
+}
+
+// A pixmap whose column x holds the pixel 0xff000000 + x + 1.
+Pixmap striped(Display *dpy, Drawable d, int w, int h)
+{
+    Pixmap p = XCreatePixmap(dpy, d, unsigned(w), unsigned(h), 32);
+    GC gc = XCreateGC(dpy, p, 0, nullptr);
+    for (int x = 0; x < w; x++) {
+        XSetForeground(dpy, gc, 0xff000000 + unsigned(x) + 1);
+        XFillRectangle(dpy, p, gc, x, 0, 1, unsigned(h));
+    }
+    XFreeGC(dpy, gc);
+    return p;
+}
+
+} // namespace
+
+TEST(CopyArea, ClippedCopiesFillTheRequestWithTheBackground)
+{
+    TestDisplay t(8, 8);
+    Pixmap src = striped(t.dpy, t.window(), 20, 20);
+    Pixmap dst = XCreatePixmap(t.dpy, t.window(), 20, 20, 32);
+    GC gc = XCreateGC(t.dpy, dst, 0, nullptr);
+    XSetBackground(t.dpy, gc, 0xff00ff00);
+    XCopyArea(t.dpy, src, dst, gc, -5, 0, 20, 20, 0, 0);
+    for (int x : {0, 4})
+        EXPECT_EQ(pixel_of(t.dpy, dst, x, 10), 0xff00ff00u) << x;
+    for (int x : {5, 19})
+        EXPECT_EQ(pixel_of(t.dpy, dst, x, 10), 0xff000000u + unsigned(x - 5) + 1) << x;
+
+    XSetFunction(t.dpy, gc, GXxor);
+    XCopyArea(t.dpy, src, dst, gc, 0, 0, 20, 20, 0, 0);
+    EXPECT_EQ(pixel_of(t.dpy, dst, 10, 3), 0xff000000u | (11u - 6u)) << "xor paints the difference";
+    XFreeGC(t.dpy, gc);
+    XFreePixmap(t.dpy, src);
+    XFreePixmap(t.dpy, dst);
+}
+
+TEST(CopyArea, WithinOneWindowOverlapsAreKept)
+{
+    TestDisplay t(20, 4);
+    for (int x = 0; x < 20; x++)
+        t.host.surface.setPixel(x, 1, 0xff000000u + unsigned(x));
+    GC gc = XCreateGC(t.dpy, t.window(), 0, nullptr);
+    XCopyArea(t.dpy, t.window(), t.window(), gc, 0, 1, 10, 1, 3, 1);
+    for (int x = 3; x < 13; x++)
+        EXPECT_EQ(t.host.surface.pixel(x, 1), 0xff000000u + unsigned(x - 3)) << x;
+    XCopyArea(t.dpy, t.window(), t.window(), gc, 3, 1, 10, 1, 0, 1);
+    EXPECT_EQ(t.host.surface.pixel(0, 1), 0xff000000u);
+    XFreeGC(t.dpy, gc);
+}
+
+TEST(CopyArea, PixmapToWindowLandsAtXCoordinates)
+{
+    TestDisplay t(16, 16);
+    Pixmap src = striped(t.dpy, t.window(), 4, 4);
+    GC gc = XCreateGC(t.dpy, t.window(), 0, nullptr);
+    XCopyArea(t.dpy, src, t.window(), gc, 1, 0, 2, 3, 5, 2);
+    EXPECT_EQ(t.host.surface.pixel(5, 2), 0xff000002u);
+    EXPECT_EQ(t.host.surface.pixel(6, 4), 0xff000003u);
+    EXPECT_EQ(t.host.surface.pixel(6, 5), 0xff000000u);
+    XFreeGC(t.dpy, gc);
+    XFreePixmap(t.dpy, src);
+}
+
+TEST(CopyArea, DepthOneSourcesPaintForegroundAndBackground)
+{
+    TestDisplay t(8, 8);
+    Pixmap mask = XCreatePixmap(t.dpy, t.window(), 4, 4, 1);
+    GC mgc = XCreateGC(t.dpy, mask, 0, nullptr);
+    XSetForeground(t.dpy, mgc, 0);
+    XFillRectangle(t.dpy, mask, mgc, 0, 0, 4, 4);
+    XSetForeground(t.dpy, mgc, 1);
+    XFillRectangle(t.dpy, mask, mgc, 0, 0, 2, 4);
+    Pixmap dst = XCreatePixmap(t.dpy, t.window(), 4, 4, 32);
+    GC gc = XCreateGC(t.dpy, dst, 0, nullptr);
+    XSetForeground(t.dpy, gc, 0xffff0000);
+    XSetBackground(t.dpy, gc, 0xff0000ff);
+    XCopyPlane(t.dpy, mask, dst, gc, 0, 0, 4, 4, 0, 0, 1);
+    EXPECT_EQ(pixel_of(t.dpy, dst, 1, 1), 0xffff0000u);
+    EXPECT_EQ(pixel_of(t.dpy, dst, 2, 1), 0xff0000ffu);
+    EXPECT_DEATH(XCopyPlane(t.dpy, mask, dst, gc, 0, 0, 4, 4, 0, 0, 4), "hairy plane mask!");
+
+    XSetFunction(t.dpy, gc, GXset);
+    XCopyArea(t.dpy, mask, dst, gc, 0, 0, 4, 4, 0, 0);
+    EXPECT_EQ(pixel_of(t.dpy, dst, 3, 3), kWhite);
+    XFreeGC(t.dpy, gc);
+    XFreeGC(t.dpy, mgc);
+    XFreePixmap(t.dpy, mask);
+    XFreePixmap(t.dpy, dst);
+    (void)kBlack;
+}

@@ -1,0 +1,225 @@
+#include "ombrel/font_private.h"
+#include "ombrel/ombrel_private.h"
+#include "tests/TestDisplay.h"
+
+#include <QRect>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kBlack = 0xff000000u, kWhite = 0xffffffffu, kRed = 0xffff0000u;
+
+struct Canvas {
+    Canvas(int w, int h, unsigned depth = 32) : w(w), h(h), pixmap(XCreatePixmap(t.dpy, t.window(), w, h, depth))
+    {
+        gc = XCreateGC(t.dpy, pixmap, 0, nullptr);
+    }
+    ~Canvas()
+    {
+        XFreeGC(t.dpy, gc);
+        XFreePixmap(t.dpy, pixmap);
+    }
+    uint32_t at(int x, int y) const { return pixmap->pixmap.cgc_buffer[y * w + x]; }
+    std::vector<uint32_t> pixels() const
+    {
+        return std::vector<uint32_t>(pixmap->pixmap.cgc_buffer, pixmap->pixmap.cgc_buffer + w * h);
+    }
+    // The smallest rectangle holding every pixel that is not `background`.
+    QRect inked(uint32_t background = kBlack) const
+    {
+        QRect box;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (at(x, y) != background)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    }
+    void clear() { std::fill_n(pixmap->pixmap.cgc_buffer, w * h, kBlack); }
+    void setFont(const char *name)
+    {
+        Font f = XLoadFont(t.dpy, name);
+        XSetFont(t.dpy, gc, f);
+        XUnloadFont(t.dpy, f);
+    }
+
+    TestDisplay t;
+    int w, h;
+    Pixmap pixmap;
+    GC gc;
+};
+
+// A mask pixmap white where `pass` holds.
+Pixmap make_mask(Display *dpy, Window w, int width, int height, const QRect &pass)
+{
+    Pixmap mask = XCreatePixmap(dpy, w, width, height, 1);
+    GC gc = XCreateGC(dpy, mask, 0, nullptr);
+    XSetForeground(dpy, gc, 1);
+    XFillRectangle(dpy, mask, gc, pass.x(), pass.y(), pass.width(), pass.height());
+    XFreeGC(dpy, gc);
+    return mask;
+}
+
+} // namespace
+
+TEST(Text, GlyphsSitOnTheBaselineWithinTheirMetrics)
+{
+    Canvas c(200, 80);
+    c.setFont("-*-courier-bold-r-*-*-360-*");
+    const XFontStruct &m = c.gc->gcv.font->metrics;
+    struct Case {
+        char ch;
+    } cases[] = {{'M'}, {'g'}, {'j'}, {'\xc9'}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.ch);
+        c.clear();
+        XDrawString(c.t.dpy, c.pixmap, c.gc, 50, 50, &k.ch, 1);
+        const XCharStruct &e = m.per_char[(unsigned char)k.ch - 32];
+        QRect ink = c.inked();
+        // X bearings round the ink outwards by at most one pixel.
+        EXPECT_NEAR(ink.left(), 50 + e.lbearing, 1);
+        EXPECT_NEAR(ink.right() + 1, 50 + e.rbearing, 1);
+        EXPECT_NEAR(ink.top(), 50 - e.ascent, 1);
+        EXPECT_NEAR(ink.bottom() + 1, 50 + e.descent, 1);
+    }
+    c.clear();
+    XDrawString(c.t.dpy, c.pixmap, c.gc, 50, 50, "M", 1);
+    EXPECT_EQ(c.inked().bottom(), 49);  // nothing on or below the baseline row
+    c.clear();
+    XDrawString(c.t.dpy, c.pixmap, c.gc, 50, 50, "M", 0);
+    EXPECT_TRUE(c.inked().isNull());
+}
+
+TEST(Text, StringsAdvanceByTheFacesOwnWidths)
+{
+    Canvas c(300, 40);
+    c.setFont("fixed");
+    XDrawString(c.t.dpy, c.pixmap, c.gc, 10, 30, "||||||||||", 10);
+    QRect all = c.inked();
+    c.clear();
+    XDrawString(c.t.dpy, c.pixmap, c.gc, 10, 30, "|", 1);
+    QRect one = c.inked();
+    // Nine advances of Courier at 12 pixels: between 7 and 8 pixels each.
+    int span = all.left() + all.width() - (one.left() + one.width());
+    EXPECT_GE(span, 9 * 7);
+    EXPECT_LE(span, 9 * 8);
+    EXPECT_LE(span, XTextWidth(&c.gc->gcv.font->metrics, "|||||||||", 9));
+}
+
+TEST(Text, ImageStringFillsTheTextBoxOnAContextWithoutAFont)
+{
+    Canvas c(200, 60);
+    XSetBackground(c.t.dpy, c.gc, kRed);
+    ASSERT_EQ(c.gc->gcv.font, nullptr);
+    EXPECT_EQ(XDrawImageString(c.t.dpy, c.pixmap, c.gc, 20, 40, "Hi jo", 5), 0);
+
+    Font f = c.gc->gcv.font;
+    ASSERT_TRUE(f);
+    EXPECT_STREQ(f->ps_name, "Verdana");
+    EXPECT_EQ(f->size, 12);
+    int dir, ascent, descent;
+    XCharStruct o;
+    XTextExtents(&f->metrics, "Hi jo", 5, &dir, &ascent, &descent, &o);
+    QRect box(20 + std::min(0, int(o.lbearing)), 40 - ascent,
+              std::max(int(o.width), std::max(0, int(o.rbearing)) - std::min(0, int(o.lbearing))), ascent + descent);
+    EXPECT_EQ(c.inked(), box);
+    EXPECT_EQ(c.at(box.left(), box.top()), kRed);
+    EXPECT_EQ(c.at(box.right(), box.bottom()), kRed);
+    int text = 0;  // pixels where the white text covers the red box
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            text += (c.at(x, y) & 0xff) > 0x80;
+    EXPECT_GT(text, 10);
+}
+
+TEST(Text, PlainAndGeneralPathsPaintTheSamePixels)
+{
+    // A clip mask that passes everything sends drawing through the general path.
+    for (bool antialias : {true, false}) {
+        SCOPED_TRACE(antialias);
+        Canvas plain(120, 50), general(120, 50);
+        for (Canvas *c : {&plain, &general}) {
+            c->setFont("-*-times-medium-i-*-*-200-*");
+            XSetForeground(c->t.dpy, c->gc, 0xff30c0ff);
+            ombrel_XSetAntiAliasing(c->t.dpy, c->gc, antialias);
+            XFillRectangle(c->t.dpy, c->pixmap, c->gc, 30, 0, 20, 50);
+            XSetForeground(c->t.dpy, c->gc, 0xffff8040);
+        }
+        Pixmap mask = make_mask(general.t.dpy, general.pixmap, 120, 50, QRect(0, 0, 120, 50));
+        XSetClipMask(general.t.dpy, general.gc, mask);
+        XFreePixmap(general.t.dpy, mask);
+        for (Canvas *c : {&plain, &general}) {
+            XDrawString(c->t.dpy, c->pixmap, c->gc, -5, 20, "Wave & jig", 10);
+            XDrawString(c->t.dpy, c->pixmap, c->gc, 90, 58, "gyp", 3);  // cut by the right and bottom edges
+        }
+        EXPECT_EQ(plain.pixels(), general.pixels());
+        EXPECT_FALSE(plain.inked().isNull());
+    }
+}
+
+TEST(Text, ClipMaskAndFunctionApply)
+{
+    Canvas c(120, 40);
+    c.setFont("-*-helvetica-bold-*-*-*-240-*");
+    Pixmap mask = make_mask(c.t.dpy, c.pixmap, 60, 40, QRect(0, 0, 30, 40));
+    XSetClipMask(c.t.dpy, c.gc, mask);
+    XSetClipOrigin(c.t.dpy, c.gc, 10, 0);
+    XFreePixmap(c.t.dpy, mask);
+    XDrawString(c.t.dpy, c.pixmap, c.gc, 0, 30, "MMMMMMMM", 8);
+    QRect ink = c.inked();
+    EXPECT_EQ(ink.left(), 10);
+    EXPECT_EQ(ink.right(), 39);
+
+    // Hard-edged text under GXxor, drawn twice, leaves the pixels as they were.
+    XSetClipMask(c.t.dpy, c.gc, None);
+    c.clear();
+    XSetForeground(c.t.dpy, c.gc, 0xff808080);
+    XFillRectangle(c.t.dpy, c.pixmap, c.gc, 0, 0, 60, 40);
+    std::vector<uint32_t> before = c.pixels();
+    XSetForeground(c.t.dpy, c.gc, kWhite);
+    XSetFunction(c.t.dpy, c.gc, GXxor);
+    ombrel_XSetAntiAliasing(c.t.dpy, c.gc, False);
+    XDrawString(c.t.dpy, c.pixmap, c.gc, 3, 30, "Xor me", 6);
+    EXPECT_NE(c.pixels(), before);
+    EXPECT_EQ(c.at(0, 0), 0xff808080u);
+    XDrawString(c.t.dpy, c.pixmap, c.gc, 3, 30, "Xor me", 6);
+    EXPECT_EQ(c.pixels(), before);
+}
+
+TEST(Text, ContextFontOutlivesTheFontItWasSetFrom)
+{
+    Canvas a(150, 40), b(150, 40);
+    Font f = XLoadFont(a.t.dpy, "-*-times-bold-r-*-*-180-*");
+    XSetFont(a.t.dpy, a.gc, f);
+    XUnloadFont(a.t.dpy, f);
+    b.setFont("-*-times-bold-r-*-*-180-*");
+    XDrawString(a.t.dpy, a.pixmap, a.gc, 5, 30, "Serif text", 10);
+    XDrawString(b.t.dpy, b.pixmap, b.gc, 5, 30, "Serif text", 10);
+    EXPECT_EQ(a.pixels(), b.pixels());
+    EXPECT_FALSE(a.inked().isNull());
+}
+
+TEST(Text, DrawsIntoTheRootWindowAndDepth1Pixmaps)
+{
+    TestDisplay t(100, 50);
+    GC gc = XCreateGC(t.dpy, t.window(), 0, nullptr);
+    XDrawString(t.dpy, t.window(), gc, 10, 30, "Ww", 2);
+    QRect ink;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (t.host.surface.pixel(x, y) != kBlack)
+                ink |= QRect(x, y, 1, 1);
+    EXPECT_GE(ink.left(), 10);
+    EXPECT_EQ(ink.bottom(), 29);
+    XFreeGC(t.dpy, gc);
+
+    Canvas mono(40, 20, 1);
+    XDrawString(mono.t.dpy, mono.pixmap, mono.gc, 2, 15, "#", 1);
+    EXPECT_FALSE(mono.inked().isNull());
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(mono.at(x, y) & 0xff, (mono.at(x, y) >> 16) & 0xff);  // shades of white over black
+}
