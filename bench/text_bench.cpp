@@ -52,6 +52,16 @@ void BM_DrawStringFixed(benchmark::State &state)
 }
 BENCHMARK(BM_DrawStringFixed);
 
+// The same with every pixel already in the cache: what the arithmetic costs.
+void BM_DrawStringInPlace(benchmark::State &state)
+{
+    Canvas c("fixed");
+    for (auto _ : state)
+        XDrawString(c.dpy, c.pix, c.gc, 100, 100, kText, kTextLength);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawStringInPlace);
+
 void BM_DrawStringLarge(benchmark::State &state)
 {
     Canvas c("-*-times-bold-r-*-*-360-*");

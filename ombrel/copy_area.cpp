@@ -132,7 +132,7 @@ int XCopyArea(Display *, Drawable src, Drawable dst, GC gc, int src_x, int src_y
     if (src == dst && cgc->isPlain() && QRectF(from).size() == s.size())
         move_within(cgc, from, device_rect(dst, d).topLeft());
     else
-        cgc->drawImage(d, source_picture(src, dst, from));
+        cgc->drawImage(d, source_picture(src, dst, from), true);
     pop_gc(dst);
     drawable_changed(dst);
     return 0;

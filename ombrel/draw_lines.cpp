@@ -1,6 +1,8 @@
 // Points, lines, segments and polygons.
 #include "ombrel/drawing_private.h"
 
+#include "platform/RasterLine.h"
+
 #include <QImage>
 
 #include <vector>
@@ -66,6 +68,20 @@ bool draw_points_fast(Drawable d, GC gc, const XPoint *points, int count, int mo
     return true;
 }
 
+// A thin antialiased line without round caps, painted straight into the pixels.
+bool draw_line_fast(Drawable d, GC gc, int x1, int y1, int x2, int y2)
+{
+    const XGCValues &gcv = gc->gcv;
+    if (!gcv.antialias_p || gcv.line_width > 1 || gcv.cap_style == CapRound)
+        return false;
+    int column, row;
+    std::optional<RasterTarget> target = direct_target(d, gc, &column, &row);
+    if (!target)
+        return false;
+    rasterStrokeSegment(*target, column + x1, row + y1, column + x2, row + y2, 1, gcv.cap_style == CapProjecting);
+    return true;
+}
+
 } // namespace
 
 int XDrawPoint(Display *dpy, Drawable d, GC gc, int x, int y)
@@ -99,6 +115,10 @@ int XDrawLine(Display *dpy, Drawable d, GC gc, int x1, int y1, int x2, int y2)
             draw_arc(dpy, d, gc, x1 - h, y1 - h, unsigned(w), unsigned(w), 0, 23040, true);
         else
             draw_rect(dpy, d, gc, x1 - h, y1 - h, unsigned(w), unsigned(w), true, true);
+        return 0;
+    }
+    if (draw_line_fast(d, gc, x1, y1, x2, y2)) {
+        drawable_changed(d);
         return 0;
     }
     push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, false);

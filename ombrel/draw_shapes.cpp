@@ -1,6 +1,8 @@
 // Rectangles, arcs and clearing.
 #include "ombrel/drawing_private.h"
 
+#include "platform/RasterEllipse.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -21,6 +23,19 @@ bool fill_rect_fast(Drawable d, GC gc, int x, int y, unsigned int width, unsigne
         d->cgc->fillDeviceRect(QRect(column + x, row + y, int(width), int(height)), pixel_to_argb(pixel, gc->depth),
                                mode);
     drawable_changed(d);
+    return true;
+}
+
+// A whole antialiased ellipse, painted straight into the pixels.
+bool fill_ellipse_fast(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height, int angle2)
+{
+    if (!gc->gcv.antialias_p || std::abs(angle2) < 23040)
+        return false;
+    int column, row;
+    std::optional<RasterTarget> target = direct_target(d, gc, &column, &row);
+    if (!target)
+        return false;
+    rasterFillEllipse(*target, column + x + width / 2.0, row + y + height / 2.0, width / 2.0, height / 2.0);
     return true;
 }
 
@@ -67,6 +82,10 @@ int XFillRectangles(Display *dpy, Drawable d, GC gc, XRectangle *rects, int coun
 void draw_arc(Display *, Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height, int angle1,
               int angle2, bool fill_p)
 {
+    if (fill_p && fill_ellipse_fast(d, gc, x, y, width, height, angle2)) {
+        drawable_changed(d);
+        return;
+    }
     double start = angle1 / 64.0 * M_PI / 180, end = start + angle2 / 64.0 * M_PI / 180;
     double cx = context_x(d, x) + width / 2.0, cy = context_y(d, y) - height + height / 2.0;
     push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, fill_p);

@@ -6,6 +6,9 @@
 #include "ombrel/ombrel_private.h"
 
 #include "platform/GraphicsContext.h"
+#include "platform/RasterTarget.h"
+
+#include <optional>
 
 // Asserts that pixel is legal at depth: 0 or 1 at depth 1, opaque otherwise unless alpha is allowed.
 void validate_pixel(unsigned long pixel, unsigned int depth, bool alpha_allowed_p);
@@ -60,6 +63,11 @@ inline bool device_origin(Drawable d, int *column, int *row)
     *row = int(y);
     return float(*column) == x && float(*row) == y;
 }
+
+// The drawable's pixels as a target for painting the GC's foreground directly, when nothing but the
+// pixels decides the result: no clip mask, an opaque color (validated here) and a frame on whole pixels.
+// column and row receive the drawable's X origin in device pixels.
+std::optional<RasterTarget> direct_target(Drawable d, GC gc, int *column, int *row);
 
 // Sanity limits on the sizes and positions of image transfers and area copies.
 inline void check_transfer_size(unsigned int width, unsigned int height)

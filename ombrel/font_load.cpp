@@ -220,5 +220,6 @@ Font XLoadFont(Display *, const char *name)
     OMBREL_ASSERT(fid->nsfont, "no NSFont in fid");
     OMBREL_ASSERT(!fid->nsfont->name().isEmpty(), "broken NSFont in fid");
     fillMetrics(fid);
+    fid->glyphs = std::make_shared<TextGlyphs>(face);
     return fid;
 }

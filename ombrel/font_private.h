@@ -4,15 +4,56 @@
 
 #include "ombrel/ombrel.h"
 
+#include <array>
 #include <memory>
+#include <vector>
 
 class FontFace;
 
+// A font's glyphs ready for compositing, made from its face on first use of each and shared by every
+// copy of the font.
+class TextGlyphs {
+public:
+    struct Glyph {
+        int left, top;  // top-left pixel of the mask from the pen origin, y down
+        int width, height, stride;
+        const uint8_t *coverage;  // stride × height bytes, rows padded to four pixels; null without ink
+        // Blend weights, per pixel and channel: 2w where w = a + a / 128 maps coverage a onto 0..256.
+        // Rows hold groups of eight pixels stored in the order 0 1 4 5 2 3 6 7, then at most one group of
+        // four in order, which is how the vector code takes them apart.
+        const uint16_t *weights;
+        double advance;
+    };
+
+    explicit TextGlyphs(std::shared_ptr<FontFace> face);
+    ~TextGlyphs();
+
+    // Characters below 32 stand for the default character.
+    const Glyph &glyph(unsigned char c, bool antialiased)
+    {
+        int i = (c < 32 ? 'M' : c) - 32;
+        Slot &slot = m_slots[antialiased ? 1 : 0][i];
+        return slot.made ? slot.glyph : make(slot, i, antialiased);
+    }
+
+private:
+    struct Slot {
+        bool made = false;
+        Glyph glyph{};
+        std::vector<uint16_t> weights;
+    };
+    const Glyph &make(Slot &slot, int i, bool antialiased);
+
+    std::shared_ptr<FontFace> m_face;
+    std::array<std::array<Slot, 224>, 2> m_slots;
+};
+
 struct ombrel_Font {
-    char *ps_name;                   // name of the face chosen (owned)
-    std::shared_ptr<FontFace> nsfont; // the face at `size`, shared with every copy of this font
-    float size;                      // in pixels
-    XFontStruct metrics;             // metrics.fid is this record; metrics.per_char is owned
+    char *ps_name;                      // name of the face chosen (owned)
+    std::shared_ptr<FontFace> nsfont;   // the face at `size`, shared with every copy of this font
+    float size;                         // in pixels
+    XFontStruct metrics;                // metrics.fid is this record; metrics.per_char is owned
+    std::shared_ptr<TextGlyphs> glyphs; // drawing's glyph cache, shared like the face
 };
 
 // Number of per_char entries a font's metrics hold: one per character and a zero sentinel.
@@ -29,13 +70,40 @@ class GraphicsContext;
 // The common body of XDrawString (clear_background_p false) and XDrawImageString (true).
 void draw_string(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, int n, bool clear_background_p);
 
-// Bytes to draw in a face, with the baseline origin in device pixels (top-left origin, y down).
+// Bytes to draw with a font's glyphs, with the baseline origin in device pixels (top-left origin, y down).
 struct TextRun {
-    FontFace *face;
+    TextGlyphs *glyphs;
     const char *s;
     int n;
     int x, y;
 };
+
+// Coverage 0..255 as a weight 0..256, so that full coverage paints the source exactly.
+inline int text_weight(uint32_t coverage)
+{
+    return int(coverage + (coverage >> 7));
+}
+
+// Each channel of dst moved towards src by w / 256, rounded down; the result is opaque. Every text path
+// mixes with this arithmetic, so all of them paint the same pixels.
+inline uint32_t text_mix(uint32_t dst, uint32_t src, int w)
+{
+    uint32_t out = 0xff000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int d = int((dst >> shift) & 0xff), s = int((src >> shift) & 0xff);
+        out |= uint32_t(d + (((s - d) * w) >> 8)) << shift;
+    }
+    return out;
+}
+
+// One glyph row to mix: `stride` pixels from dst, with the glyph's weights for them.
+struct TextRowJob {
+    uint32_t *dst;
+    const uint16_t *weights;
+    int stride;
+};
+// Mixes the rows, in order, towards an opaque color; several pixels at a time where the processor allows.
+void mix_text_rows(const TextRowJob *jobs, int count, uint32_t argb);
 
 // The glyphs in an opaque color over the pixels as they are: no clip, normal blending.
 void composite_text_plain(GraphicsContext *cgc, const TextRun &run, uint32_t argb, bool antialiased);

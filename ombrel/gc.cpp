@@ -219,3 +219,14 @@ void drawable_changed(Drawable d)
     delete d->cgi;
     d->cgi = nullptr;
 }
+
+std::optional<RasterTarget> direct_target(Drawable d, GC gc, int *column, int *row)
+{
+    if (gc->gcv.clip_mask || d->cgc->hasClip() || !device_origin(d, column, row))
+        return std::nullopt;
+    unsigned long pixel = constant_function_pixel(gc, gc->gcv.foreground);
+    validate_pixel(pixel, gc->depth, gc->gcv.alpha_allowed_p);
+    if (gc->depth != 1 && (pixel >> 24) != 0xff)
+        return std::nullopt;
+    return RasterTarget(d->cgc, pixel_to_argb(pixel, gc->depth), blend_mode_for_function(gc->gcv.function));
+}

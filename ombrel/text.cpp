@@ -2,8 +2,6 @@
 #include "ombrel/drawing_private.h"
 #include "ombrel/font_private.h"
 
-#include "platform/FontFace.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -45,7 +43,7 @@ void draw_string(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, i
     if (clear_background_p)
         fill_background(dpy, d, gc, x, y, s, n);
 
-    TextRun run{gc->gcv.font->nsfont.get(), s, n, 0, 0};
+    TextRun run{gc->gcv.font->glyphs.get(), s, n, 0, 0};
     GraphicsContext *cgc = d->cgc;
     uint32_t argb;
     if (plain_text_color(d, gc, &argb)) {

@@ -1,117 +1,130 @@
-// Glyph coverage composited into device pixels. Both paths mix a pixel with the same arithmetic, so the
-// plain path paints exactly what the general one would in the plain case.
+// Glyph coverage composited into device pixels. Every path mixes with text_mix's arithmetic, so the plain
+// path paints exactly what the general one would in the plain case.
 #include "ombrel/font_private.h"
 
-#include "platform/FontFace.h"
 #include "platform/GraphicsContext.h"
 
 #include <QRect>
 #include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 using BlendMode = GraphicsContext::BlendMode;
-
-// round(x / 255) for x in 0..255 * 255.
-inline uint32_t div255(uint32_t x)
-{
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-
-// dst moved towards src by coverage a (0..255), per channel; the result is opaque.
-inline uint32_t mix(uint32_t dst, uint32_t src, uint32_t a)
-{
-    uint32_t ia = 255 - a;
-    uint32_t r = div255(((src >> 16) & 0xff) * a + ((dst >> 16) & 0xff) * ia);
-    uint32_t g = div255(((src >> 8) & 0xff) * a + ((dst >> 8) & 0xff) * ia);
-    uint32_t b = div255((src & 0xff) * a + (dst & 0xff) * ia);
-    return 0xff000000u | r << 16 | g << 8 | b;
-}
+using Glyph = TextGlyphs::Glyph;
 
 struct PlacedGlyph {
-    const FontFace::GlyphMask *mask;
-    QRect rect;  // device pixels the mask covers
+    const Glyph *glyph;
+    int left, top;  // device pixel of the mask's top-left corner
 };
 
-// Calls f for each glyph of the run that has ink. Bytes outside 32..255 draw as 'M', as they measure.
-template <typename F>
-void for_each_glyph(const TextRun &run, bool antialiased, F f)
+// Glyphs are placed and drawn in batches of this many.
+constexpr int kBatch = 64;
+
+// Places up to kBatch glyphs with ink from run.s[*next] on, advancing *next and *pen.
+int place_glyphs(const TextRun &run, bool antialiased, int *next, double *pen, PlacedGlyph *placed)
 {
-    double pen = run.x;
-    for (int i = 0; i < run.n; ++i) {
-        auto c = (unsigned char)run.s[i];
-        if (c < FontFace::firstCharacter)
-            c = 'M';
-        const FontFace::GlyphMask &mask = run.face->latin1Mask(c, antialiased);
-        if (mask.coverage) {
-            int origin = int(std::lround(pen));
-            f(PlacedGlyph{&mask, QRect(origin + mask.left, run.y + mask.top, mask.width, mask.height)});
-        }
-        pen += run.face->latin1Glyph(c).advance;
+    int count = 0;
+    for (; *next < run.n && count < kBatch; ++*next) {
+        const Glyph &g = run.glyphs->glyph((unsigned char)run.s[*next], antialiased);
+        if (g.coverage)
+            placed[count++] = {&g, int(std::floor(*pen + 0.5)) + g.left, run.y + g.top};
+        *pen += g.advance;
     }
+    return count;
 }
 
-inline const uint8_t *coverage_at(const PlacedGlyph &g, int column, int row)
+// Calls f(glyph, row) for every device row within [0, height) of every placed glyph, glyph after glyph.
+// Going row by row across the string measured twice as slow: neighbours' padded rows overlap, so each
+// row would load pixels that the previous glyph has only just stored.
+template <typename F>
+void for_each_glyph_row(const PlacedGlyph *placed, int count, int height, F f)
 {
-    return g.mask->coverage + (row - g.rect.top()) * g.mask->width + (column - g.rect.left());
+    for (const PlacedGlyph *p = placed; p != placed + count; ++p) {
+        for (int row = std::max(p->top, 0), end = std::min(p->top + p->glyph->height, height); row < end; ++row)
+            f(*p, row);
+    }
 }
 
 } // namespace
 
 void composite_text_plain(GraphicsContext *cgc, const TextRun &run, uint32_t argb, bool antialiased)
 {
-    const QRect bounds(0, 0, cgc->width(), cgc->height());
+    const int width = cgc->width(), height = cgc->height();
     uchar *pixels = cgc->pixels();
-    const qsizetype stride = cgc->bytesPerLine();
+    const qsizetype bytesPerLine = cgc->bytesPerLine();
     argb |= 0xff000000u;
-    for_each_glyph(run, antialiased, [&](const PlacedGlyph &g) {
-        QRect area = g.rect & bounds;
-        for (int row = area.top(); row <= area.bottom(); ++row) {
-            auto *dst = reinterpret_cast<uint32_t *>(pixels + row * stride) + area.left();
-            const uint8_t *cov = coverage_at(g, area.left(), row);
-            for (int i = 0, w = area.width(); i < w; ++i) {
-                uint32_t a = cov[i];
-                if (a == 255)
-                    dst[i] = argb;
-                else if (a)
-                    dst[i] = mix(dst[i], argb, a);
+
+    PlacedGlyph placed[kBatch];
+    TextRowJob jobs[256];
+    int pending = 0;
+    auto flush = [&] {
+        mix_text_rows(jobs, pending, argb);
+        pending = 0;
+    };
+    int next = 0;
+    double pen = run.x;
+    while (int count = place_glyphs(run, antialiased, &next, &pen, placed)) {
+        for_each_glyph_row(placed, count, height, [&](const PlacedGlyph &p, int row) {
+            const Glyph &g = *p.glyph;
+            auto *dst = reinterpret_cast<uint32_t *>(pixels + row * bytesPerLine);
+            size_t at = size_t(row - p.top) * size_t(g.stride);
+            // Whole padded rows where they fit; the padding's zero weights leave those pixels alone.
+            if (p.left >= 0 && p.left + g.stride <= width) {
+                jobs[pending++] = {dst + p.left, g.weights + 4 * at, g.stride};
+                if (pending == 256)
+                    flush();
+                return;
             }
-        }
-    });
+            flush();
+            for (int x = std::max(p.left, 0), end = std::min(p.left + g.width, width); x < end; ++x)
+                dst[x] = text_mix(dst[x], argb, text_weight(g.coverage[at + size_t(x - p.left)]));
+        });
+        flush();
+    }
 }
 
 void composite_text(GraphicsContext *cgc, const TextRun &run)
 {
-    const QRect bounds(0, 0, cgc->width(), cgc->height());
+    const int width = cgc->width(), height = cgc->height();
     const QRgb color = cgc->fillColor().rgba();
     const uint32_t alpha = qAlpha(color);
     const BlendMode mode = cgc->blendMode();
     const bool clipped = cgc->hasClip();
     const QRegion clip = cgc->clipRegion();
     uchar *pixels = cgc->pixels();
-    const qsizetype stride = cgc->bytesPerLine();
+    const qsizetype bytesPerLine = cgc->bytesPerLine();
 
-    auto paint = [&](const PlacedGlyph &g, const QRect &area) {
-        for (int row = area.top(); row <= area.bottom(); ++row) {
-            auto *dst = reinterpret_cast<uint32_t *>(pixels + row * stride) + area.left();
-            const uint8_t *cov = coverage_at(g, area.left(), row);
-            for (int i = 0, w = area.width(); i < w; ++i) {
-                uint32_t a = alpha == 255 ? cov[i] : div255(cov[i] * alpha);
-                if (a)
-                    dst[i] = mix(dst[i], GraphicsContext::blendPixel(dst[i], color, mode), a);
-            }
+    auto paint = [&](const PlacedGlyph &p, int row, int from, int to) {
+        auto *dst = reinterpret_cast<uint32_t *>(pixels + row * bytesPerLine);
+        const uint8_t *cov = p.glyph->coverage + (row - p.top) * p.glyph->stride;
+        for (int x = from; x < to; ++x) {
+            // A translucent color scales the coverage by its alpha.
+            uint32_t c = cov[x - p.left];
+            uint32_t a = alpha == 255 ? c : (c * alpha + 127) / 255;
+            if (a)
+                dst[x] = text_mix(dst[x], GraphicsContext::blendPixel(dst[x], color, mode), text_weight(a));
         }
     };
-    for_each_glyph(run, cgc->shouldAntialias(), [&](const PlacedGlyph &g) {
-        QRect area = g.rect & bounds;
-        if (!clipped) {
-            paint(g, area);
-            return;
+    PlacedGlyph placed[kBatch];
+    int next = 0;
+    double pen = run.x;
+    while (int count = place_glyphs(run, cgc->shouldAntialias(), &next, &pen, placed)) {
+        for (const PlacedGlyph *p = placed; p != placed + count; ++p) {
+            QRect area = QRect(p->left, p->top, p->glyph->width, p->glyph->height) & QRect(0, 0, width, height);
+            if (area.isEmpty())
+                continue;
+            auto paintArea = [&](const QRect &r) {
+                for (int row = r.top(); row <= r.bottom(); ++row)
+                    paint(*p, row, r.left(), r.right() + 1);
+            };
+            if (!clipped)
+                paintArea(area);
+            else
+                for (const QRect &piece : clip.intersected(area))
+                    paintArea(piece);
         }
-        for (const QRect &piece : clip.intersected(area))
-            paint(g, piece);
-    });
+    }
 }

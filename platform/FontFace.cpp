@@ -248,26 +248,15 @@ void FontFace::measureGlyphs()
     }
 }
 
-const FontFace::Glyph &FontFace::latin1Glyph(unsigned char c)
-{
-    if (m_glyphs.empty())
-        measureGlyphs();
-    return m_glyphs[qBound(firstCharacter, int(c), lastCharacter) - firstCharacter];
-}
-
-const FontFace::GlyphMask &FontFace::latin1Mask(unsigned char c, bool antialiased)
+const FontFace::GlyphMask &FontFace::makeMask(int i, bool antialiased)
 {
     std::vector<MaskSlot> &cache = m_masks[antialiased ? 1 : 0];
     if (cache.empty())
         cache.resize(characterCount);
-    int i = qBound(firstCharacter, int(c), lastCharacter) - firstCharacter;
-    MaskSlot &slot = cache[i];
-    if (slot.made)
-        return slot.mask;
-    slot.made = true;
     if (m_glyphs.empty())
         measureGlyphs();
-
+    MaskSlot &slot = cache[i];
+    slot.made = true;
     const Glyph &glyph = m_glyphs[i];
     if (glyph.ink.isEmpty())
         return slot.mask;

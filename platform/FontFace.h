@@ -66,15 +66,27 @@ public:
     // Whether the face has glyphs for the basic Latin letters and digits (not a symbol or pictograph face).
     bool coversLatin() const;
 
-    // Ink bounds and advance of an ISO Latin-1 character (32..255), from its outline.
-    const Glyph &latin1Glyph(unsigned char c);
+    // Ink bounds and advance of an ISO Latin-1 character (32..255; others are clamped), from its outline.
+    const Glyph &latin1Glyph(unsigned char c)
+    {
+        if (m_glyphs.empty())
+            measureGlyphs();
+        return m_glyphs[slotOf(c)];
+    }
     // Its coverage mask, antialiased or hard-edged; made on first use and kept.
-    const GlyphMask &latin1Mask(unsigned char c, bool antialiased);
+    const GlyphMask &latin1Mask(unsigned char c, bool antialiased)
+    {
+        const std::vector<MaskSlot> &cache = m_masks[antialiased ? 1 : 0];
+        if (!cache.empty() && cache[slotOf(c)].made)
+            return cache[slotOf(c)].mask;
+        return makeMask(slotOf(c), antialiased);
+    }
 
 private:
     FontFace(const QString &name, const QRawFont &raw);
+    static int slotOf(unsigned char c) { return c < firstCharacter ? 0 : c - firstCharacter; }
     void measureGlyphs();
-    GlyphMask renderMask(unsigned char c, bool antialiased);
+    const GlyphMask &makeMask(int slot, bool antialiased);
 
     struct MaskSlot {
         GlyphMask mask;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -90,10 +91,9 @@ QPainter &GraphicsContext::painter(const QTransform &user)
     QPainter &p = *m_painter;
     if (m_painterClipSerial != m_state.clipSerial) {
         p.resetTransform();
-        if (m_state.clipped)
-            p.setClipRegion(m_state.clip);
-        else
-            p.setClipping(false);
+        // Clipping is never switched off, only widened to the whole image: Qt's raster painter ignores a
+        // clip region set after setClipping(false) when it fills antialiased paths.
+        p.setClipRegion(m_state.clipped ? m_state.clip : QRegion(0, 0, m_width, m_height));
         m_painterClipSerial = m_state.clipSerial;
     }
     p.setTransform(user * QTransform(1, 0, 0, -1, 0, m_height));
@@ -236,6 +236,10 @@ void GraphicsContext::strokePath()
     QPen pen(m_state.stroke, m_state.lineWidth, Qt::SolidLine, caps[int(m_state.cap)], joins[int(m_state.join)]);
     // Qt measures the miter limit from the join point, half of the usual miter length.
     pen.setMiterLimit(5);
+    // Paths are in device units already, so a one-unit pen is one pixel wide either way; Qt's cosmetic
+    // stroker draws it without building an outline.
+    if (m_state.lineWidth <= 1)
+        pen.setCosmetic(true);
     painter(QTransform()).strokePath(m_path, pen);
     beginPath();
 }
@@ -286,9 +290,11 @@ void GraphicsContext::fillDeviceRect(const QRect &rect, uint32_t argb, BlendMode
     QRect area = rect.intersected(QRect(0, 0, m_width, m_height));
     if (area.isEmpty())
         return;
+    uchar *bits = pixels();
     auto fillPiece = [&](const QRect &piece) {
         for (int row = piece.top(); row <= piece.bottom(); row++)
-            fillRow(scanLine(row) + piece.left(), piece.width(), argb | 0xff000000u, mode);
+            fillRow(reinterpret_cast<uint32_t *>(bits + row * m_bytesPerLine) + piece.left(), piece.width(),
+                    argb | 0xff000000u, mode);
     };
     if (!m_state.clipped) {
         fillPiece(area);
@@ -298,7 +304,7 @@ void GraphicsContext::fillDeviceRect(const QRect &rect, uint32_t argb, BlendMode
         fillPiece(piece);
 }
 
-void GraphicsContext::drawImage(const QRectF &rect, const QImage &image)
+void GraphicsContext::drawImage(const QRectF &rect, const QImage &image, bool sourceOpaque)
 {
     QRectF device = (m_state.transform * QTransform(1, 0, 0, -1, 0, m_height)).mapRect(rect);
     QRect whole = device.toRect();
@@ -313,11 +319,18 @@ void GraphicsContext::drawImage(const QRectF &rect, const QImage &image)
     QRect area = whole.intersected(QRect(0, 0, m_width, m_height));
     if (area.isEmpty())
         return;
+    uchar *bits = pixels();
+    const uchar *sourceBits = image.constBits();
+    const qsizetype sourceStride = image.bytesPerLine();
     auto blitPiece = [&](const QRect &piece) {
         for (int row = piece.top(); row <= piece.bottom(); row++) {
-            auto *source = reinterpret_cast<const uint32_t *>(image.constScanLine(row - whole.top())) +
+            auto *source = reinterpret_cast<const uint32_t *>(sourceBits + (row - whole.top()) * sourceStride) +
                            (piece.left() - whole.left());
-            blendRow(scanLine(row) + piece.left(), source, piece.width(), m_state.blend);
+            auto *target = reinterpret_cast<uint32_t *>(bits + row * m_bytesPerLine) + piece.left();
+            if (sourceOpaque && m_state.blend == BlendMode::Normal)
+                memcpy(target, source, size_t(piece.width()) * 4);
+            else
+                blendRow(target, source, piece.width(), m_state.blend);
         }
     };
     if (!m_state.clipped) {
@@ -332,15 +345,15 @@ void GraphicsContext::drawImage(const QRectF &rect, const QImage &image)
 void GraphicsContext::fillRow(uint32_t *row, int count, uint32_t argb, BlendMode mode)
 {
     argb |= 0xff000000u;
-    if (mode == BlendMode::Normal) {
-        std::fill_n(row, count, argb);
-        return;
-    }
     int i = 0;
 #if defined(__SSE2__)
     const __m128i color = _mm_set1_epi32(int(argb));
     const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
-    for (; i + 4 <= count; i += 4) {
+    if (mode == BlendMode::Normal) {
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(row + i), color);
+    }
+    for (; mode != BlendMode::Normal && i + 4 <= count; i += 4) {
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + i));
         __m128i r;
         if (mode == BlendMode::Darken)

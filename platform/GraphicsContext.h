@@ -76,8 +76,9 @@ public:
     void fillPath(FillRule rule = FillRule::Winding);
     void fillRect(const QRectF &rect);
     void strokeRect(const QRectF &rect);
-    // Draws image scaled into rect, opaque, under the blend mode and clip.
-    void drawImage(const QRectF &rect, const QImage &image);
+    // Draws image scaled into rect, opaque, under the blend mode and clip. A source whose alpha bytes are
+    // known to be 0xff already (the pixels of another context) is copied without rewriting them.
+    void drawImage(const QRectF &rect, const QImage &image, bool sourceOpaque = false);
 
     // Direct pixel access for fast paths. A state is plain when nothing but the pixels themselves
     // decides the result: no clip and normal blending.

@@ -77,12 +77,15 @@ TEST(FontFace, GlyphsAreMeasuredFromTheirOutlines)
     const FontFace::GlyphMask &mask = face->latin1Mask('l', true);
     ASSERT_TRUE(mask.coverage);
     EXPECT_EQ(mask.top + mask.height, 0);  // sits on the baseline
+    EXPECT_EQ(mask.stride % 4, 0);
+    EXPECT_GE(mask.stride, mask.width);
     int opaque = 0;
-    for (int i = 0; i < mask.width * mask.height; ++i)
-        opaque += mask.coverage[i] == 255;
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            opaque += mask.coverage[y * mask.stride + x] == 255;
     EXPECT_GT(opaque, 3 * 28);  // a stem at least 3 pixels wide and 28 high at 40 pixels
     const FontFace::GlyphMask &hard = face->latin1Mask('l', false);
-    for (int i = 0; i < hard.width * hard.height; ++i)
+    for (int i = 0; i < hard.stride * hard.height; ++i)
         ASSERT_TRUE(hard.coverage[i] == 0 || hard.coverage[i] == 255);
 }
 

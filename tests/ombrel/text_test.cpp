@@ -23,18 +23,26 @@ struct Canvas {
         XFreeGC(t.dpy, gc);
         XFreePixmap(t.dpy, pixmap);
     }
-    uint32_t at(int x, int y) const { return pixmap->pixmap.cgc_buffer[y * w + x]; }
+    // The pixmap's pixels as XGetImage reads them, row after row.
     std::vector<uint32_t> pixels() const
     {
-        return std::vector<uint32_t>(pixmap->pixmap.cgc_buffer, pixmap->pixmap.cgc_buffer + w * h);
+        XImage *image = XGetImage(t.dpy, pixmap, 0, 0, w, h, AllPlanes, ZPixmap);
+        std::vector<uint32_t> out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                out.push_back(uint32_t(XGetPixel(image, x, y)));
+        XDestroyImage(image);
+        return out;
     }
+    uint32_t at(int x, int y) const { return pixels()[size_t(y * w + x)]; }
     // The smallest rectangle holding every pixel that is not `background`.
     QRect inked(uint32_t background = kBlack) const
     {
+        std::vector<uint32_t> p = pixels();
         QRect box;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (at(x, y) != background)
+                if (p[size_t(y * w + x)] != background)
                     box |= QRect(x, y, 1, 1);
         return box;
     }
@@ -128,10 +136,11 @@ TEST(Text, ImageStringFillsTheTextBoxOnAContextWithoutAFont)
     EXPECT_EQ(c.inked(), box);
     EXPECT_EQ(c.at(box.left(), box.top()), kRed);
     EXPECT_EQ(c.at(box.right(), box.bottom()), kRed);
+    std::vector<uint32_t> pixels = c.pixels();
     int text = 0;  // pixels where the white text covers the red box
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x)
-            text += (c.at(x, y) & 0xff) > 0x80;
+            text += (pixels[size_t(y * c.w + x)] & 0xff) > 0x80;
     EXPECT_GT(text, 10);
 }
 
@@ -218,8 +227,20 @@ TEST(Text, DrawsIntoTheRootWindowAndDepth1Pixmaps)
 
     Canvas mono(40, 20, 1);
     XDrawString(mono.t.dpy, mono.pixmap, mono.gc, 2, 15, "#", 1);
-    EXPECT_FALSE(mono.inked().isNull());
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x)
-            ASSERT_EQ(mono.at(x, y) & 0xff, (mono.at(x, y) >> 16) & 0xff);  // shades of white over black
+    QRect monoInk = mono.inked(0);
+    EXPECT_GE(monoInk.left(), 2);
+    EXPECT_EQ(monoInk.bottom(), 14);
+    for (uint32_t p : mono.pixels())
+        ASSERT_LE(p, 1u);
+}
+
+TEST(TextDeathTest, AFunctionWithoutABlendModeEndsTheProcess)
+{
+    EXPECT_DEATH(
+        {
+            Canvas c(40, 20);
+            XSetFunction(c.t.dpy, c.gc, GXnand);
+            XDrawString(c.t.dpy, c.pixmap, c.gc, 2, 15, "x", 1);
+        },
+        "");
 }
