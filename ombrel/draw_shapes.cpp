@@ -29,13 +29,13 @@ bool fill_rect_fast(Drawable d, GC gc, int x, int y, unsigned int width, unsigne
 // A whole antialiased ellipse, painted straight into the pixels.
 bool fill_ellipse_fast(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height, int angle2)
 {
-    if (!gc->gcv.antialias_p || std::abs(angle2) < 23040)
+    if (!gc->gcv.antialias_p || std::abs(angle2) < 23040 || width > 32767 || height > 32767)
         return false;
     int column, row;
     std::optional<RasterTarget> target = direct_target(d, gc, &column, &row);
     if (!target)
         return false;
-    rasterFillEllipse(*target, column + x + width / 2.0, row + y + height / 2.0, width / 2.0, height / 2.0);
+    rasterFillEllipse(*target, column + x, row + y, int(width), int(height));
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include "platform/PlatformExport.h"
 #include "platform/RasterTarget.h"
 
-// Fills the ellipse centred on (cx, cy) with radii rx and ry, in device coordinates, antialiased. Each
-// pixel row is sampled along a few horizontal lines, each crossing the ellipse at its exact edges, so
-// coverage is exact across a row and sampled down it. Pixels wholly inside are painted exactly.
-DROWSEL_PLATFORM_API void rasterFillEllipse(const RasterTarget &target, double cx, double cy, double rx, double ry);
+// Fills the ellipse inscribed in the box of whole device pixels at (left, top), width x height,
+// antialiased. Pixels wholly inside are painted exactly; edge pixels by their sampled coverage.
+DROWSEL_PLATFORM_API void rasterFillEllipse(const RasterTarget &target, int left, int top, int width, int height);

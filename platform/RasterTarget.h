@@ -4,9 +4,14 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Where the coverage rasterizers paint: the device pixels of a context (top-left origin, y down), one
-// opaque color and a blend mode. Pixel (i, j) is the unit square [i, i + 1] x [j, j + 1]; nothing outside
-// the surface is touched. Coverage is in 256ths of a pixel.
+// opaque color and a blend mode. Pixel (i, j) is the unit square [i, i + 1] x [j, j + 1]. Coverage
+// weights are in 256ths of a pixel; a covered pixel moves from its value towards the painted one (the
+// color, blended with the pixel under the mode) by its weight.
 struct RasterTarget {
     uint32_t *bits;
     qsizetype stride; // in pixels
@@ -23,20 +28,14 @@ struct RasterTarget {
 
     uint32_t *row(int y) const { return bits + y * stride; }
 
-    // Paints a pixel known to lie on the surface, covered by coverage / 256 of its area.
-    void cover(uint32_t *pixel, int coverage) const
+    // One pixel known to lie on the surface.
+    void cover(uint32_t *pixel, int weight) const
     {
-        if (coverage <= 0)
+        if (weight <= 0)
             return;
-        uint32_t painted = mode == GraphicsContext::BlendMode::Normal
-                               ? argb
-                               : GraphicsContext::blendPixel(*pixel, argb, mode);
-        *pixel = coverage >= 256 ? painted : mix(*pixel, painted, uint32_t(coverage));
-    }
-    void cover(int x, int y, int coverage) const
-    {
-        if (unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height))
-            cover(row(y) + x, coverage);
+        uint32_t painted =
+            mode == GraphicsContext::BlendMode::Normal ? argb : GraphicsContext::blendPixel(*pixel, argb, mode);
+        *pixel = weight >= 256 ? painted : mix(*pixel, painted, uint32_t(weight));
     }
     // A run of fully covered pixels of row y, already clipped to the surface.
     void fill(int y, int x, int count) const
@@ -53,4 +52,47 @@ struct RasterTarget {
         uint32_t g = (((dst & 0xff00u) * keep + (src & 0xff00u) * weight) >> 8) & 0xff00u;
         return 0xff000000u | rb | g;
     }
+
+#if defined(__SSE2__)
+    // Four neighbouring pixels on the surface, weighted by the four 16-bit weights in the low half of
+    // weights.
+    void coverFour(uint32_t *pixels, __m128i weights) const
+    {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels));
+        __m128i painted = paintedFour(dst);
+        __m128i w = _mm_unpacklo_epi16(weights, weights);
+        __m128i wLow = _mm_unpacklo_epi32(w, w), wHigh = _mm_unpackhi_epi32(w, w);
+        const __m128i whole = _mm_set1_epi16(256);
+        __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(whole, wLow)),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi8(painted, zero), wLow));
+        __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(whole, wHigh)),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(painted, zero), wHigh));
+        __m128i result = _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels), _mm_or_si128(result, _mm_set1_epi32(int(0xff000000u))));
+    }
+    // Four coverages in [0, 1] as the weights coverFour takes.
+    static __m128i weightsOf(__m128 coverage)
+    {
+        __m128i w = _mm_cvtps_epi32(_mm_mul_ps(coverage, _mm_set1_ps(256.0f)));
+        return _mm_packs_epi32(w, w);
+    }
+
+private:
+    __m128i paintedFour(__m128i dst) const
+    {
+        const __m128i color = _mm_set1_epi32(int(argb));
+        switch (mode) {
+        case GraphicsContext::BlendMode::Normal:
+            break;
+        case GraphicsContext::BlendMode::Darken:
+            return _mm_min_epu8(dst, color);
+        case GraphicsContext::BlendMode::Lighten:
+            return _mm_max_epu8(dst, color);
+        case GraphicsContext::BlendMode::Difference:
+            return _mm_or_si128(_mm_subs_epu8(dst, color), _mm_subs_epu8(color, dst));
+        }
+        return color;
+    }
+#endif
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -196,6 +197,17 @@ TEST(Text, ClipMaskAndFunctionApply)
     EXPECT_EQ(c.at(0, 0), 0xff808080u);
     XDrawString(c.t.dpy, c.pixmap, c.gc, 3, 30, "Xor me", 6);
     EXPECT_EQ(c.pixels(), before);
+
+    // A half-transparent color paints at most half its intensity over black.
+    c.clear();
+    XSetFunction(c.t.dpy, c.gc, GXcopy);
+    ombrel_XSetAlphaAllowed(c.t.dpy, c.gc, True);
+    XSetForeground(c.t.dpy, c.gc, 0x80ffffff);
+    XDrawString(c.t.dpy, c.pixmap, c.gc, 3, 30, "Half", 4);
+    uint32_t brightest = 0;
+    for (uint32_t p : c.pixels())
+        brightest = std::max(brightest, p & 0xff);
+    EXPECT_EQ(brightest, 0x80u);
 }
 
 TEST(Text, ContextFontOutlivesTheFontItWasSetFrom)

@@ -1,0 +1,87 @@
+#include "platform/RasterEllipseMask.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kSamples = 8;
+
+float clamp01(float v)
+{
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+
+uint16_t weightOf(float sum)
+{
+    return uint16_t(sum * (256.0f / kSamples) + 0.5f);
+}
+
+} // namespace
+
+EllipseMask::EllipseMask(int width, int height) : m_width(width), m_height(height), m_rows(size_t(height))
+{
+    // The lower half mirrors the upper one.
+    for (int r = 0; r < (height + 1) / 2; r++) {
+        addRow(r);
+        m_rows[size_t(height - 1 - r)] = m_rows[size_t(r)];
+    }
+}
+
+// Where the ellipse crosses the row's sample lines, then the row's runs.
+void EllipseMask::addRow(int r)
+{
+    const float cx = m_width / 2.0f, rx = m_width / 2.0f, ry = m_height / 2.0f;
+    float left[kSamples];
+    int present = 0;
+    for (int k = 0; k < kSamples; k++) {
+        const float d = (float(r) + (float(k) + 0.5f) / kSamples - ry) / ry;
+        const float q = 1 - d * d;
+        left[k] = q > 0 ? cx - rx * std::sqrt(q) : cx;
+        present += q > 0;
+    }
+    if (!present)
+        return;
+    const float minLeft = *std::min_element(left, left + kSamples);
+    const float maxLeft = *std::max_element(left, left + kSamples);
+    Row &row = m_rows[size_t(r)];
+    row.weightOffset = int(m_weights.size());
+    const int l0 = std::max(int(std::floor(minLeft)), 0), l1 = int(std::ceil(maxLeft));
+    if (present == kSamples && 2 * l1 <= m_width) {
+        row.edgeStart = l0, row.edgeCount = l1 - l0;
+        row.solidStart = l1, row.solidCount = m_width - 2 * l1;
+        row.mirrored = true;
+        std::vector<uint16_t> run(size_t(padded(row.edgeCount)), 0);
+        for (int x = l0; x < l1; x++) {
+            float sum = 0;
+            for (float l : left)
+                sum += clamp01(float(x + 1) - l);
+            run[size_t(x - l0)] = weightOf(sum);
+        }
+        m_weights.insert(m_weights.end(), run.begin(), run.end());
+        std::reverse(run.begin(), run.begin() + row.edgeCount);
+        m_weights.insert(m_weights.end(), run.begin(), run.end());
+        return;
+    }
+    // Spans that come and go: every pixel of the row against every span.
+    const int r1 = m_width - l0;
+    row.edgeStart = l0, row.edgeCount = r1 - l0;
+    m_weights.resize(m_weights.size() + size_t(padded(row.edgeCount)), 0);
+    uint16_t *run = m_weights.data() + row.weightOffset;
+    for (int x = l0; x < r1; x++) {
+        float sum = 0;
+        for (float l : left)
+            sum += std::max(0.0f, std::min(2 * cx - l, float(x + 1)) - std::max(l, float(x)));
+        run[x - l0] = weightOf(sum);
+    }
+}
+
+const EllipseMask &EllipseMask::cached(int width, int height)
+{
+    static std::unique_ptr<EllipseMask> slots[64];
+    std::unique_ptr<EllipseMask> &slot = slots[unsigned(width * 37 + height) % 64];
+    if (!slot || slot->m_width != width || slot->m_height != height)
+        slot = std::make_unique<EllipseMask>(width, height);
+    return *slot;
+}
