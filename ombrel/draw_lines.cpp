@@ -86,6 +86,18 @@ bool draw_line_fast(Drawable d, GC gc, int x1, int y1, int x2, int y2)
 
 int XDrawPoint(Display *dpy, Drawable d, GC gc, int x, int y)
 {
+    // The most common call of all, an opaque point in GXcopy, straight into the pixels.
+    const unsigned long pixel = gc->gcv.foreground;
+    int column, row;
+    if (gc->gcv.function == GXcopy && gc->depth != 1 && (pixel >> 24) == 0xff && pixel <= 0xfffffffful &&
+        !gc->gcv.clip_mask && !d->cgc->hasClip() && device_origin(d, &column, &row)) {
+        const int px = column + short(x), py = row + short(y);
+        GraphicsContext *cgc = d->cgc;
+        if (unsigned(px) < unsigned(cgc->width()) && unsigned(py) < unsigned(cgc->height()))
+            cgc->scanLine(py)[px] = uint32_t(pixel);
+        drawable_changed(d);
+        return 0;
+    }
     XPoint p{short(x), short(y)};
     return XDrawPoints(dpy, d, gc, &p, 1, CoordModeOrigin);
 }
@@ -93,7 +105,7 @@ int XDrawPoint(Display *dpy, Drawable d, GC gc, int x, int y)
 // Points paint the foreground as an opaque pixel, even under the constant functions.
 int XDrawPoints(Display *, Drawable d, GC gc, XPoint *points, int count, int mode)
 {
-    validate_pixel(constant_function_pixel(gc, gc->gcv.foreground), gc->depth, gc->gcv.alpha_allowed_p);
+    check_pixel(constant_function_pixel(gc, gc->gcv.foreground), gc->depth, gc->gcv.alpha_allowed_p);
     uint32_t argb = pixel_to_argb(gc->gcv.foreground, gc->depth);
     if (!draw_points_fast(d, gc, points, count, mode, argb)) {
         push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, true);

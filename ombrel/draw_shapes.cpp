@@ -15,7 +15,7 @@ bool fill_rect_fast(Drawable d, GC gc, int x, int y, unsigned int width, unsigne
     if (gc->gcv.clip_mask || !device_origin(d, &column, &row))
         return false;
     unsigned long pixel = constant_function_pixel(gc, gc->gcv.foreground);
-    validate_pixel(pixel, gc->depth, gc->gcv.alpha_allowed_p);
+    check_pixel(pixel, gc->depth, gc->gcv.alpha_allowed_p);
     if (gc->depth != 1 && (pixel >> 24) != 0xff)
         return false;
     GraphicsContext::BlendMode mode = blend_mode_for_function(gc->gcv.function);

@@ -25,9 +25,40 @@ void set_line_mode(GraphicsContext *cgc, const XGCValues *gcv);
 void set_gcv(Display *dpy, GC gc, XGCValues *values, unsigned long mask);
 
 // The blend mode that stands for an X function; aborts on a function that has none.
-GraphicsContext::BlendMode blend_mode_for_function(int function);
+inline GraphicsContext::BlendMode blend_mode_for_function(int function)
+{
+    switch (function) {
+    case GXclear:
+    case GXcopy:
+    case GXset:
+        return GraphicsContext::BlendMode::Normal;
+    case GXand:
+        return GraphicsContext::BlendMode::Darken;
+    case GXxor:
+        return GraphicsContext::BlendMode::Difference;
+    case GXor:
+        return GraphicsContext::BlendMode::Lighten;
+    default:
+        ombrel_abort(nullptr);
+    }
+}
+
 // The pixel that the constant functions paint instead of the given one.
-unsigned long constant_function_pixel(const ombrel_GC *gc, unsigned long pixel);
+inline unsigned long constant_function_pixel(const ombrel_GC *gc, unsigned long pixel)
+{
+    if (gc->gcv.function == GXclear)
+        return gc->depth == 1 ? 0 : 0xff000000;
+    if (gc->gcv.function == GXset)
+        return gc->depth == 1 ? 1 : 0xffffffff;
+    return pixel;
+}
+
+// validate_pixel, with the common opaque color settled without a call.
+inline void check_pixel(unsigned long pixel, unsigned int depth, bool alpha_allowed_p)
+{
+    if (depth == 1 || (pixel >> 24) != 0xff || pixel > 0xfffffffful)
+        validate_pixel(pixel, depth, alpha_allowed_p);
+}
 
 // With gc: fills or strokes the X rectangle in the foreground or background under the GC. Without gc:
 // fills it in the context's current fill color, saving no state.
@@ -40,7 +71,13 @@ void draw_arc(Display *dpy, Drawable d, GC gc, int x, int y, unsigned int width,
 Pixmap ombrel_copy_pixmap(Display *dpy, Pixmap source);
 
 // Every drawing into a drawable ends here: its cached snapshot no longer holds.
-void drawable_changed(Drawable d);
+inline void drawable_changed(Drawable d)
+{
+    if (d->cgi) {
+        delete d->cgi;
+        d->cgi = nullptr;
+    }
+}
 
 // The opaque 32-bit word a pixel paints as, given the depth it is used with.
 inline uint32_t pixel_to_argb(unsigned long pixel, unsigned int depth)

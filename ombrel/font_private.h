@@ -18,9 +18,8 @@ public:
         int left, top;  // top-left pixel of the mask from the pen origin, y down
         int width, height, stride;
         const uint8_t *coverage;  // stride × height bytes, rows padded to four pixels; null without ink
-        // Blend weights, per pixel and channel: 2w where w = a + a / 128 maps coverage a onto 0..256.
-        // Rows hold groups of eight pixels stored in the order 0 1 4 5 2 3 6 7, then at most one group of
-        // four in order, which is how the vector code takes them apart.
+        // The coverage as blend weights, laid out like it: 2w where w = a + a / 128 maps coverage a onto
+        // 0..256. Doubled so that the vector code's multiply-high lands on ((s - d) * w) >> 8.
         const uint16_t *weights;
         double advance;
     };
@@ -31,9 +30,8 @@ public:
     // Characters below 32 stand for the default character.
     const Glyph &glyph(unsigned char c, bool antialiased)
     {
-        int i = (c < 32 ? 'M' : c) - 32;
-        Slot &slot = m_slots[antialiased ? 1 : 0][i];
-        return slot.made ? slot.glyph : make(slot, i, antialiased);
+        const Glyph *g = m_ready[antialiased ? 1 : 0][c];
+        return g ? *g : make(c, antialiased);
     }
 
 private:
@@ -42,10 +40,12 @@ private:
         Glyph glyph{};
         std::vector<uint16_t> weights;
     };
-    const Glyph &make(Slot &slot, int i, bool antialiased);
+    const Glyph &make(unsigned char c, bool antialiased);
 
     std::shared_ptr<FontFace> m_face;
     std::array<std::array<Slot, 224>, 2> m_slots;
+    // Every byte's glyph once made, so that drawing finds it with one look-up.
+    std::array<std::array<const Glyph *, 256>, 2> m_ready{};
 };
 
 struct ombrel_Font {
@@ -96,16 +96,13 @@ inline uint32_t text_mix(uint32_t dst, uint32_t src, int w)
     return out;
 }
 
-// One glyph row to mix: `stride` pixels from dst, with the glyph's weights for them.
-struct TextRowJob {
-    uint32_t *dst;
-    const uint16_t *weights;
-    int stride;
-};
-// Mixes the rows, in order, towards an opaque color; several pixels at a time where the processor allows.
-void mix_text_rows(const TextRowJob *jobs, int count, uint32_t argb);
-
-// The glyphs in an opaque color over the pixels as they are: no clip, normal blending.
+// The glyphs in an opaque color over the pixels as they are: no clip, normal blending. Mixes with the
+// widest of these the processor has; all of them paint the same pixels.
+enum class TextMixer { Portable, Sse2, Avx2, Avx512 };
 void composite_text_plain(GraphicsContext *cgc, const TextRun &run, uint32_t argb, bool antialiased);
+// The same with a chosen mixer, one that text_mixer_available allows, so that each can be checked.
+void composite_text_plain_with(TextMixer mixer, GraphicsContext *cgc, const TextRun &run, uint32_t argb,
+                               bool antialiased);
+bool text_mixer_available(TextMixer mixer);
 // The glyphs under the context's current fill color, blend mode, clip and antialiasing.
 void composite_text(GraphicsContext *cgc, const TextRun &run);

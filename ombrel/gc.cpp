@@ -148,33 +148,6 @@ int ombrel_XSetAntiAliasing(Display *, GC gc, Bool antialias_p)
     return 0;
 }
 
-GraphicsContext::BlendMode blend_mode_for_function(int function)
-{
-    switch (function) {
-    case GXclear:
-    case GXcopy:
-    case GXset:
-        return GraphicsContext::BlendMode::Normal;
-    case GXand:
-        return GraphicsContext::BlendMode::Darken;
-    case GXxor:
-        return GraphicsContext::BlendMode::Difference;
-    case GXor:
-        return GraphicsContext::BlendMode::Lighten;
-    default:
-        ombrel_abort(nullptr);
-    }
-}
-
-unsigned long constant_function_pixel(const ombrel_GC *gc, unsigned long pixel)
-{
-    if (gc->gcv.function == GXclear)
-        return gc->depth == 1 ? 0 : 0xff000000;
-    if (gc->gcv.function == GXset)
-        return gc->depth == 1 ? 1 : 0xffffffff;
-    return pixel;
-}
-
 void push_gc(Drawable d, GC gc)
 {
     GraphicsContext *cgc = d->cgc;
@@ -214,18 +187,13 @@ void set_line_mode(GraphicsContext *cgc, const XGCValues *gcv)
                                                                               : GraphicsContext::LineCap::Square);
 }
 
-void drawable_changed(Drawable d)
-{
-    delete d->cgi;
-    d->cgi = nullptr;
-}
 
 std::optional<RasterTarget> direct_target(Drawable d, GC gc, int *column, int *row)
 {
     if (gc->gcv.clip_mask || d->cgc->hasClip() || !device_origin(d, column, row))
         return std::nullopt;
     unsigned long pixel = constant_function_pixel(gc, gc->gcv.foreground);
-    validate_pixel(pixel, gc->depth, gc->gcv.alpha_allowed_p);
+    check_pixel(pixel, gc->depth, gc->gcv.alpha_allowed_p);
     if (gc->depth != 1 && (pixel >> 24) != 0xff)
         return std::nullopt;
     return RasterTarget(d->cgc, pixel_to_argb(pixel, gc->depth), blend_mode_for_function(gc->gcv.function));

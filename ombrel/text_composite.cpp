@@ -1,5 +1,5 @@
-// Glyph coverage composited into device pixels. Every path mixes with text_mix's arithmetic, so the plain
-// path paints exactly what the general one would in the plain case.
+// Glyph coverage composited into device pixels under any blend mode, clip and translucent color. Mixes
+// with text_mix's arithmetic, so in the plain case it paints exactly what the plain path paints.
 #include "ombrel/font_private.h"
 
 #include "platform/GraphicsContext.h"
@@ -36,55 +36,7 @@ int place_glyphs(const TextRun &run, bool antialiased, int *next, double *pen, P
     return count;
 }
 
-// Calls f(glyph, row) for every device row within [0, height) of every placed glyph, glyph after glyph.
-// Going row by row across the string measured twice as slow: neighbours' padded rows overlap, so each
-// row would load pixels that the previous glyph has only just stored.
-template <typename F>
-void for_each_glyph_row(const PlacedGlyph *placed, int count, int height, F f)
-{
-    for (const PlacedGlyph *p = placed; p != placed + count; ++p) {
-        for (int row = std::max(p->top, 0), end = std::min(p->top + p->glyph->height, height); row < end; ++row)
-            f(*p, row);
-    }
-}
-
 } // namespace
-
-void composite_text_plain(GraphicsContext *cgc, const TextRun &run, uint32_t argb, bool antialiased)
-{
-    const int width = cgc->width(), height = cgc->height();
-    uchar *pixels = cgc->pixels();
-    const qsizetype bytesPerLine = cgc->bytesPerLine();
-    argb |= 0xff000000u;
-
-    PlacedGlyph placed[kBatch];
-    TextRowJob jobs[256];
-    int pending = 0;
-    auto flush = [&] {
-        mix_text_rows(jobs, pending, argb);
-        pending = 0;
-    };
-    int next = 0;
-    double pen = run.x;
-    while (int count = place_glyphs(run, antialiased, &next, &pen, placed)) {
-        for_each_glyph_row(placed, count, height, [&](const PlacedGlyph &p, int row) {
-            const Glyph &g = *p.glyph;
-            auto *dst = reinterpret_cast<uint32_t *>(pixels + row * bytesPerLine);
-            size_t at = size_t(row - p.top) * size_t(g.stride);
-            // Whole padded rows where they fit; the padding's zero weights leave those pixels alone.
-            if (p.left >= 0 && p.left + g.stride <= width) {
-                jobs[pending++] = {dst + p.left, g.weights + 4 * at, g.stride};
-                if (pending == 256)
-                    flush();
-                return;
-            }
-            flush();
-            for (int x = std::max(p.left, 0), end = std::min(p.left + g.width, width); x < end; ++x)
-                dst[x] = text_mix(dst[x], argb, text_weight(g.coverage[at + size_t(x - p.left)]));
-        });
-        flush();
-    }
-}
 
 void composite_text(GraphicsContext *cgc, const TextRun &run)
 {

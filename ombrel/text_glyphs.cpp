@@ -3,38 +3,26 @@
 
 #include "platform/FontFace.h"
 
-#include <algorithm>
-
-namespace {
-
-// Where pixel i of a group of eight goes.
-constexpr int kEightOrder[8] = {0, 1, 4, 5, 2, 3, 6, 7};
-
-} // namespace
-
 TextGlyphs::TextGlyphs(std::shared_ptr<FontFace> face) : m_face(std::move(face)) {}
 
 TextGlyphs::~TextGlyphs() = default;
 
-const TextGlyphs::Glyph &TextGlyphs::make(Slot &slot, int i, bool antialiased)
+const TextGlyphs::Glyph &TextGlyphs::make(unsigned char byte, bool antialiased)
 {
-    auto c = (unsigned char)(i + FontFace::firstCharacter);
-    const FontFace::GlyphMask &mask = m_face->latin1Mask(c, antialiased);
-    size_t count = size_t(mask.stride) * size_t(mask.height);
-    slot.weights.resize(count * 4);
-    for (int y = 0; y < mask.height; ++y) {
-        for (int x = 0; x < mask.stride; ++x) {
-            int group = x & ~7, in = x - group;
-            bool whole = group + 8 <= mask.stride;
-            int place = whole ? group + kEightOrder[in] : x;
-            uint16_t w = uint16_t(2 * text_weight(mask.coverage[y * mask.stride + x]));
-            std::fill_n(slot.weights.data() + 4 * (size_t(y) * mask.stride + place), 4, w);
-        }
+    auto c = (unsigned char)(byte < FontFace::firstCharacter ? 'M' : byte);
+    Slot &slot = m_slots[antialiased ? 1 : 0][c - FontFace::firstCharacter];
+    if (!slot.made) {
+        const FontFace::GlyphMask &mask = m_face->latin1Mask(c, antialiased);
+        size_t count = size_t(mask.stride) * size_t(mask.height);
+        slot.weights.resize(count);
+        for (size_t k = 0; k < count; ++k)
+            slot.weights[k] = uint16_t(2 * text_weight(mask.coverage[k]));
+        slot.glyph = {mask.left,     mask.top,
+                      mask.width,    mask.height,
+                      mask.stride,   mask.coverage,
+                      count ? slot.weights.data() : nullptr, m_face->latin1Glyph(c).advance};
+        slot.made = true;
     }
-    slot.glyph = {mask.left,     mask.top,
-                  mask.width,    mask.height,
-                  mask.stride,   mask.coverage,
-                  count ? slot.weights.data() : nullptr, m_face->latin1Glyph(c).advance};
-    slot.made = true;
+    m_ready[antialiased ? 1 : 0][byte] = &slot.glyph;
     return slot.glyph;
 }

@@ -234,13 +234,13 @@ bool FontFace::coversLatin() const
 
 void FontFace::measureGlyphs()
 {
-    m_glyphIndexes.resize(characterCount);
+    m_outlines.resize(characterCount);
     m_glyphs.resize(characterCount);
     for (int i = 0; i < characterCount; ++i) {
         QList<quint32> indexes = m_raw.glyphIndexesForString(QString(QChar::fromLatin1(char(firstCharacter + i))));
         quint32 index = indexes.value(0);
-        m_glyphIndexes[i] = index;
-        QRectF bounds = m_raw.pathForGlyph(index).boundingRect();
+        m_outlines[i] = m_raw.pathForGlyph(index);
+        QRectF bounds = m_outlines[i].boundingRect();
         QList<QPointF> advances = m_raw.advancesForGlyphIndexes(QList<quint32>{index});
         // Outlines come y down; ink is reported y up from the baseline.
         m_glyphs[i].ink = QRectF(bounds.x(), -bounds.bottom(), bounds.width(), bounds.height());
@@ -271,7 +271,7 @@ const FontFace::GlyphMask &FontFace::makeMask(int i, bool antialiased)
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, antialiased);
         painter.translate(-left, -top);
-        painter.fillPath(m_raw.pathForGlyph(m_glyphIndexes[i]), Qt::black);
+        painter.fillPath(m_outlines[i], Qt::black);
     }
     int stride = (image.width() + 3) & ~3;
     slot.pixels.assign(size_t(stride) * size_t(image.height()), 0);

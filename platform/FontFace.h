@@ -2,6 +2,7 @@
 
 #include "platform/PlatformExport.h"
 
+#include <QPainterPath>
 #include <QRawFont>
 #include <QRectF>
 #include <QString>
@@ -96,7 +97,8 @@ private:
 
     QString m_name;
     QRawFont m_raw;
-    std::vector<quint32> m_glyphIndexes;
+    // Kept from measuring: outlining a glyph (hinting included) costs more than filling it into a mask.
+    std::vector<QPainterPath> m_outlines;
     std::vector<Glyph> m_glyphs;
     std::array<std::vector<MaskSlot>, 2> m_masks;  // [antialiased]
 };

@@ -296,6 +296,23 @@ void GraphicsContext::fillDeviceRect(const QRect &rect, uint32_t argb, BlendMode
             fillRow(reinterpret_cast<uint32_t *>(bits + row * m_bytesPerLine) + piece.left(), piece.width(),
                     argb | 0xff000000u, mode);
     };
+    if (!m_state.clipped && mode == BlendMode::Normal) {
+        // The common case, without a call per row.
+        const uint32_t color = argb | 0xff000000u;
+        const int width = area.width();
+        for (int row = area.top(); row <= area.bottom(); row++) {
+            auto *line = reinterpret_cast<uint32_t *>(bits + row * m_bytesPerLine) + area.left();
+            int i = 0;
+#if defined(__SSE2__)
+            const __m128i fill = _mm_set1_epi32(int(color));
+            for (; i + 4 <= width; i += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i), fill);
+#endif
+            for (; i < width; i++)
+                line[i] = color;
+        }
+        return;
+    }
     if (!m_state.clipped) {
         fillPiece(area);
         return;

@@ -18,7 +18,8 @@ void coverRun(const RasterTarget &target, int y, int x, int count, const uint16_
             return;
     }
 #if defined(__SSE2__)
-    for (; k < count && x + k + 4 <= target.width; k += 4)
+    const int padded = (count + 3) & ~3;
+    for (; k + 4 <= padded && x + k + 4 <= target.width; k += 4)
         target.coverFour(line + x + k, _mm_loadl_epi64(reinterpret_cast<const __m128i *>(weights + k)));
 #endif
     for (; k < count && x + k < target.width; k++)

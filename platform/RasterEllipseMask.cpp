@@ -79,8 +79,9 @@ void EllipseMask::addRow(int r)
 
 const EllipseMask &EllipseMask::cached(int width, int height)
 {
-    static std::unique_ptr<EllipseMask> slots[64];
-    std::unique_ptr<EllipseMask> &slot = slots[unsigned(width * 37 + height) % 64];
+    static std::unique_ptr<EllipseMask> slots[256];
+    const uint32_t key = (uint32_t(width) * 0x9e3779b1u) ^ (uint32_t(height) * 0x85ebca77u + 0x7f4a7c15u);
+    std::unique_ptr<EllipseMask> &slot = slots[(key * 0x9e3779b1u) >> 24];
     if (!slot || slot->m_width != width || slot->m_height != height)
         slot = std::make_unique<EllipseMask>(width, height);
     return *slot;

@@ -44,8 +44,9 @@ struct RunCoverage {
 };
 
 // Paints columns [from, to) of row y, already clipped to the surface, four at a time where it can.
-// Inner runs lie wholly between the square ends.
-void paintRun(const RasterTarget &target, int y, int from, int to, const RunCoverage &c, bool inner)
+// Columns [innerFrom, innerTo) lie wholly between the square ends.
+void paintRun(const RasterTarget &target, int y, int from, int to, const RunCoverage &c, int innerFrom = 0,
+              int innerTo = 0)
 {
     uint32_t *line = target.row(y);
     int x = from;
@@ -60,7 +61,7 @@ void paintRun(const RasterTarget &target, int y, int from, int to, const RunCove
         __m128 across = _mm_sub_ps(_mm_min_ps(_mm_add_ps(bandLow, thickness), _mm_add_ps(pixelLow, one)),
                                    _mm_max_ps(bandLow, pixelLow));
         across = _mm_max_ps(across, zero);
-        if (!inner) {
+        if (x < innerFrom || x + 4 > innerTo) {
             const __m128 along = _mm_add_ps(_mm_set1_ps(c.t), _mm_mul_ps(_mm_set1_ps(c.tStep), k));
             const __m128 start = _mm_min_ps(_mm_max_ps(_mm_add_ps(along, half), zero), one);
             const __m128 end = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_add_ps(length, half), along), zero), one);
@@ -137,7 +138,7 @@ void strokeShallow(const RasterTarget &target, const Segment &s, int first, int 
         if (from >= to)
             continue;
         const RunCoverage c = runCoverage(s, s.centreAt(from) - s.half, s.slope, y, 0, s.along(from, y), s.ua);
-        paintRun(target, y, from, to, c, from >= innerFrom && to <= innerTo);
+        paintRun(target, y, from, to, c, innerFrom, innerTo);
     }
 }
 
@@ -152,7 +153,7 @@ void strokeSteep(const RasterTarget &target, const Segment &s, int first, int la
         const int from = std::max(floorInt(centre - s.half), 0);
         const int to = std::min(ceilInt(centre + s.half), target.width);
         if (from < to)
-            paintRun(target, y, from, to, runCoverage(s, centre - s.half, 0, from, 1, s.along(y, from), s.ub), false);
+            paintRun(target, y, from, to, runCoverage(s, centre - s.half, 0, from, 1, s.along(y, from), s.ub));
     };
     for (int y = first; y < std::min(innerFrom, last); y++)
         edgeRow(y);

@@ -3,6 +3,7 @@
 #include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"
 #include "runner/DrowselCommand.h"
+#include "runner/ForeignWindow.h"
 #include "runner/SaverLocator.h"
 #include "runner/SaverSwitches.h"
 #include "runner/SaverTable.h"
@@ -44,7 +45,12 @@ void quitOnSignals(QCoreApplication &app)
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] { app.quit(); });
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char c;
+        (void)!read(signalPipe[0], &c, 1);
+        // exit, not quit: a window that will not close must not keep the saver running.
+        QCoreApplication::exit(0);
+    });
     struct sigaction sa = {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
@@ -166,26 +172,30 @@ int main(int argc, char **argv)
             makeView(screens[i]->geometry(), false);
         for (int i = 0; i < int(views.list.size()); ++i) {
             ScreenSaverView *v = views.list[size_t(i)].get();
-            v->setUserActivityHandler([&app] { app.quit(); });
+            v->setUserActivityHandler([] { QCoreApplication::exit(0); });
             if (i < screens.size())
                 v->setGeometry(screens[i]->geometry());
             v->showFullScreen();
             v->startAnimation();
         }
     } else if (c.windowId) {
-        QWindow *host = QWindow::fromWinId(WId(*c.windowId));
-        if (!host || host->geometry().isEmpty())
-            return complain(QString("no window 0x%1 to draw in").arg(*c.windowId, 0, 16));
+        std::optional<QSize> size = ForeignWindow::size(*c.windowId);
+        QWindow *host = size ? QWindow::fromWinId(WId(*c.windowId)) : nullptr;
+        if (!host)
+            return complain(QString("no X11 window 0x%1 to draw in").arg(*c.windowId, 0, 16));
         first->winId();
         first->windowHandle()->setParent(host);
-        first->setGeometry(QRect(QPoint(0, 0), host->size()));
+        first->setGeometry(QRect(QPoint(0, 0), *size));
         first->show();
         first->startAnimation();
-        // Follow the host window's size.
+        // Follow the host window's size; it going away ends the saver.
         auto *follow = new QTimer(&app);
-        QObject::connect(follow, &QTimer::timeout, first, [first, host] {
-            if (first->size() != host->size())
-                first->setGeometry(QRect(QPoint(0, 0), host->size()));
+        QObject::connect(follow, &QTimer::timeout, first, [first, id = *c.windowId] {
+            std::optional<QSize> now = ForeignWindow::size(id);
+            if (!now)
+                QCoreApplication::exit(0);
+            else if (first->size() != *now)
+                first->setGeometry(QRect(QPoint(0, 0), *now));
         });
         follow->start(200);
     } else {

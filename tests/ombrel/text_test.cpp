@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,6 +47,11 @@ struct Canvas {
                 if (p[size_t(y * w + x)] != background)
                     box |= QRect(x, y, 1, 1);
         return box;
+    }
+    // The pixmap's memory as it is, row after row.
+    std::vector<uint32_t> buffer() const
+    {
+        return {pixmap->pixmap.cgc_buffer, pixmap->pixmap.cgc_buffer + size_t(w * h)};
     }
     void clear() { std::fill_n(pixmap->pixmap.cgc_buffer, w * h, kBlack); }
     void setFont(const char *name)
@@ -167,6 +173,48 @@ TEST(Text, PlainAndGeneralPathsPaintTheSamePixels)
         }
         EXPECT_EQ(plain.pixels(), general.pixels());
         EXPECT_FALSE(plain.inked().isNull());
+    }
+}
+
+TEST(Text, EveryMixerPaintsWhatTheGeneralPathPaints)
+{
+    // Fonts whose glyphs are four, eight and many pixels wide; strings cut by every edge.
+    const char *fonts[] = {"fixed", "-*-times-medium-i-*-*-200-*", "-*-helvetica-bold-r-*-*-360-*"};
+    struct Place {
+        int x, y;
+    } places[] = {{4, 30}, {-9, 8}, {70, 58}, {20, 70}};
+    const char text[] = "Wave & jig il|";
+    const int length = int(sizeof text) - 1;
+    for (const char *font : fonts) {
+        for (bool antialias : {true, false}) {
+            SCOPED_TRACE(std::string(font) + (antialias ? " antialiased" : " hard-edged"));
+            Canvas general(100, 64);
+            general.setFont(font);
+            ombrel_XSetAntiAliasing(general.t.dpy, general.gc, antialias);
+            XSetForeground(general.t.dpy, general.gc, 0xff30c0ff);
+            XFillRectangle(general.t.dpy, general.pixmap, general.gc, 30, 0, 20, 64);
+            const std::vector<uint32_t> background = general.buffer();
+            Pixmap mask = make_mask(general.t.dpy, general.pixmap, 100, 64, QRect(0, 0, 100, 64));
+            XSetClipMask(general.t.dpy, general.gc, mask);
+            XFreePixmap(general.t.dpy, mask);
+            XSetForeground(general.t.dpy, general.gc, 0xffff8040);
+            for (const Place &p : places)
+                XDrawString(general.t.dpy, general.pixmap, general.gc, p.x, p.y, text, length);
+            const std::vector<uint32_t> expected = general.buffer();
+            ASSERT_NE(expected, background);
+
+            for (TextMixer mixer : {TextMixer::Portable, TextMixer::Sse2, TextMixer::Avx2, TextMixer::Avx512}) {
+                if (!text_mixer_available(mixer))
+                    continue;
+                SCOPED_TRACE(int(mixer));
+                std::copy(background.begin(), background.end(), general.pixmap->pixmap.cgc_buffer);
+                TextGlyphs *glyphs = general.gc->gcv.font->glyphs.get();
+                for (const Place &p : places)
+                    composite_text_plain_with(mixer, general.pixmap->cgc, {glyphs, text, length, p.x, p.y},
+                                              0xffff8040, antialias);
+                EXPECT_EQ(general.buffer(), expected);
+            }
+        }
     }
 }
 

@@ -1,7 +1,10 @@
 // The drowsel command, run as a user runs it.
 #include "platform/PreferencesFile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QWidget>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -84,4 +87,32 @@ TEST(DrowselCommand, WithoutADisplayItSaysHowToDrawOffScreen)
     Outcome r = drowsel({"Patchwork"}, env);
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains("--frames N --output FILE.png")) << r.err.toStdString();
+}
+
+TEST(DrowselCommand, DrawsInsideAnotherProgramsWindowAndEndsCleanlyOnSigterm)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    QWidget host;
+    host.resize(200, 120);
+    host.show();
+    QCoreApplication::processEvents();
+    QProcess p;
+    p.start(QStringLiteral(DROWSEL_BIN_DIR) + "/drowsel",
+            {"--window-id", QString("0x%1").arg(quint64(host.winId()), 0, 16), "Patchwork"});
+    ASSERT_TRUE(p.waitForStarted());
+    // Serve our window while the saver starts drawing in it.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+
+    Outcome r = drowsel({"--window-id", "0x7ffffff0", "Patchwork"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("no X11 window 0x7ffffff0 to draw in")) << r.err.toStdString();
 }
