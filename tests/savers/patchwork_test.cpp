@@ -1,0 +1,72 @@
+// Patchwork as a user meets it: it starts, draws a quilt, follows resizes and answers clicks on patches.
+#include "platform/ScreenSaverView.h"
+#include "platform/UserDefaults.h"
+#include "tests/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+std::unique_ptr<ScreenSaverView> startPatchwork(QSize size)
+{
+    UserDefaults::forDomain("org.drowsel.Patchwork").setArgument("count", qlonglong(4));
+    auto view = TestSupport::makeView(TestSupport::saverPath("Patchwork"), QRect(QPoint(0, 0), size), true);
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->show();
+    view->setDrawsEveryTick(true);
+    view->startAnimation();
+    view->animateOneFrame();
+    return view;
+}
+
+bool click(ScreenSaverView *view, QPointF at)
+{
+    QMouseEvent e(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    e.setAccepted(false);
+    QCoreApplication::sendEvent(view, &e);
+    return e.isAccepted();
+}
+
+} // namespace
+
+TEST(Patchwork, DrawsAQuiltOfManyColours)
+{
+    auto view = startPatchwork(QSize(320, 240));
+    for (int i = 0; i < 10; ++i)
+        view->animateOneFrame();
+    QImage frame = view->renderedFrame();
+    ASSERT_EQ(frame.size(), QSize(320, 240));
+    std::set<QRgb> colours;
+    for (int y = 0; y < frame.height(); y += 4)
+        for (int x = 0; x < frame.width(); x += 4)
+            colours.insert(frame.pixel(x, y));
+    EXPECT_GT(colours.size(), 8u);
+    view->stopAnimation();
+}
+
+TEST(Patchwork, AClickOnAPatchIsTakenAndOneOutsideTheQuiltIsNot)
+{
+    // 4 patches of 100 pixels across a 400 x 250 view: two rows, and a 25-pixel margin above and below.
+    auto view = startPatchwork(QSize(400, 250));
+    EXPECT_TRUE(click(view.get(), QPointF(150, 100)));
+    EXPECT_FALSE(click(view.get(), QPointF(150, 10)));
+    view->stopAnimation();
+}
+
+TEST(Patchwork, FollowsAResize)
+{
+    auto view = startPatchwork(QSize(200, 100));
+    view->resize(300, 200);
+    view->animateOneFrame();
+    QImage frame = view->renderedFrame();
+    EXPECT_EQ(frame.size(), QSize(300, 200));
+    // The new area is sewn, not left as the black background.
+    EXPECT_NE(frame.pixel(280, 150), 0xff000000u);
+    view->stopAnimation();
+}
