@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cstdlib>
 
 #if defined(__x86_64__) || defined(__i386__)
 #define OMBREL_TEXT_X86 1
@@ -165,7 +164,6 @@ struct MixAvx2 {
 };
 
 #define OMBREL_AVX512 __attribute__((target("avx512bw,avx512vl")))
-const bool kPf = getenv("PF") != nullptr;
 
 // Word i of a widened group of pixels takes the weight of pixel i / 4.
 alignas(64) constexpr uint16_t kSpread[32] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
@@ -206,10 +204,8 @@ struct MixAvx512 {
     OMBREL_AVX512 void rows(uint32_t *dst, qsizetype pitch, const uint16_t *w, int stride, int count) const
     {
         if (stride == 8) {
-            for (; count; --count, dst += pitch, w += 8) {
-                if (kPf) __builtin_prefetch(dst + 16, 1);
+            for (; count; --count, dst += pitch, w += 8)
                 eight(dst, w);
-            }
             return;
         }
         for (; count; --count, dst += pitch) {

@@ -79,8 +79,8 @@ void paintStep(const Segment &s, const Axes &axes, uint32_t argb, int i)
 
 // Major positions [from, to), which the ends do not reach, for a band at most two pixels across: the
 // band's low edge walks in fixed point, and each position paints the three pixels it can touch, from
-// the fraction of the edge's cell.
-template <Mode M>
+// the fraction of the edge's cell. Steep bands have those pixels side by side in one row.
+template <Mode M, bool Steep>
 void paintInterior(const Segment &s, const Axes &axes, uint32_t argb, int from, int to)
 {
     constexpr double kOne = 4294967296.0; // 32.32 fixed point
@@ -88,21 +88,44 @@ void paintInterior(const Segment &s, const Axes &axes, uint32_t argb, int from, 
     int64_t low = int64_t(std::floor((s.centreAt(from) - s.half) * kOne + 0.5));
     const int64_t step = int64_t(std::floor(s.slope * kOne + 0.5));
     const unsigned lastCell = unsigned(axes.minorSize - 3);
-    const qsizetype minorStep = axes.minorStep;
-    for (int i = from; i < to; i++, low += step) {
+    const qsizetype minorStep = Steep ? 1 : axes.minorStep;
+    uint32_t *line = axes.at(from, 0);
+#if defined(__SSE2__)
+    const __m128i color = _mm_set1_epi32(int(argb));
+    const int lastWhole = axes.minorSize - 3; // steep rows load a fourth pixel past the three
+#endif
+    for (int i = from; i < to; i++, low += step, line += axes.majorStep) {
         const int cell = int(low >> 32);
         if (unsigned(cell) > lastCell) {
             paintStep<M>(s, axes, argb, i);
             continue;
         }
-        const int fraction = int(((low & 0xffffffffll) + (1ll << 23)) >> 24); // 0..256
-        const uint32_t w0 = uint32_t(256 - fraction);
-        const uint32_t w1 = uint32_t(std::min(256, fraction + thickness - 256));
-        const uint32_t w2 = uint32_t(std::max(0, fraction + thickness - 512));
-        uint32_t *pixel = axes.at(i, cell);
-        RasterBlend::cover<M>(pixel, argb, w0);
-        RasterBlend::cover<M>(pixel + minorStep, argb, w1);
-        RasterBlend::cover<M>(pixel + 2 * minorStep, argb, w2);
+        // Weights of the three cells from the edge's position in the first, rounded to 256ths.
+        const int fraction = int(((low & 0xffffffffll) + (1ll << 23)) >> 24);
+        const int reach = fraction + thickness - 256, over = reach - 256;
+        const int w2 = over & ~(over >> 31);
+        uint32_t *pixel = line + cell * minorStep;
+#if defined(__SSE2__)
+        __m128i w = _mm_insert_epi16(_mm_cvtsi32_si128((256 - fraction) | (reach - w2) << 16), w2, 2);
+        w = _mm_unpacklo_epi16(w, w);
+        const __m128i wLow = _mm_unpacklo_epi32(w, w), wHigh = _mm_unpackhi_epi32(w, w);
+        if (Steep && cell < lastWhole) {
+            __m128i *four = reinterpret_cast<__m128i *>(pixel);
+            _mm_storeu_si128(four, RasterBlend::coverFour<M>(_mm_loadu_si128(four), color, wLow, wHigh));
+            continue;
+        }
+        const __m128i dst = _mm_unpacklo_epi64(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(pixel[0])), _mm_cvtsi32_si128(int(pixel[minorStep]))),
+            _mm_cvtsi32_si128(int(pixel[2 * minorStep])));
+        const __m128i result = RasterBlend::coverFour<M>(dst, color, wLow, wHigh);
+        pixel[0] = uint32_t(_mm_cvtsi128_si32(result));
+        pixel[minorStep] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(result, 4)));
+        pixel[2 * minorStep] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(result, 8)));
+#else
+        RasterBlend::cover<M>(pixel, argb, uint32_t(256 - fraction));
+        RasterBlend::cover<M>(pixel + minorStep, argb, uint32_t(reach - w2));
+        RasterBlend::cover<M>(pixel + 2 * minorStep, argb, uint32_t(w2));
+#endif
     }
 }
 
@@ -115,18 +138,18 @@ void innerRange(const Segment &s, int *from, int *to)
     *to = floorInt(s.a2 - margin - 0.5) + 1;
 }
 
-template <Mode M>
+template <Mode M, bool Steep>
 void stroke(const Segment &s, const Axes &axes, uint32_t argb, int first, int last)
 {
     int innerFrom, innerTo;
     innerRange(s, &innerFrom, &innerTo);
     innerFrom = std::clamp(innerFrom, first, last);
     innerTo = std::clamp(innerTo, innerFrom, last);
-    if (2 * s.half > 2 || axes.minorSize < 3)
+    if (2 * s.half > 2 || 2 * s.half < 1 || axes.minorSize < 3)
         innerTo = innerFrom;
     for (int i = first; i < innerFrom; i++)
         paintStep<M>(s, axes, argb, i);
-    paintInterior<M>(s, axes, argb, innerFrom, innerTo);
+    paintInterior<M, Steep>(s, axes, argb, innerFrom, innerTo);
     for (int i = innerTo; i < last; i++)
         paintStep<M>(s, axes, argb, i);
 }
@@ -156,5 +179,8 @@ void rasterStrokeSegment(const RasterTarget &target, double x1, double y1, doubl
     const int last = std::min(ceilInt(s.a2 + spill), axes.majorSize);
     if (first >= last)
         return;
-    RasterBlend::withMode(target.mode, [&](auto mode) { stroke<decltype(mode)::value>(s, axes, target.argb, first, last); });
+    RasterBlend::withMode(target.mode, [&](auto mode) {
+        constexpr Mode M = decltype(mode)::value;
+        steep ? stroke<M, true>(s, axes, target.argb, first, last) : stroke<M, false>(s, axes, target.argb, first, last);
+    });
 }
