@@ -79,10 +79,18 @@ void EllipseMask::addRow(int r)
 
 const EllipseMask &EllipseMask::cached(int width, int height)
 {
+    // Small sizes, the common ones, each have a slot of their own; larger ones share hashed slots.
+    constexpr int kSmall = 64;
+    static std::unique_ptr<EllipseMask> small[kSmall * kSmall];
     static std::unique_ptr<EllipseMask> slots[256];
-    const uint32_t key = (uint32_t(width) * 0x9e3779b1u) ^ (uint32_t(height) * 0x85ebca77u + 0x7f4a7c15u);
-    std::unique_ptr<EllipseMask> &slot = slots[(key * 0x9e3779b1u) >> 24];
-    if (!slot || slot->m_width != width || slot->m_height != height)
-        slot = std::make_unique<EllipseMask>(width, height);
-    return *slot;
+    std::unique_ptr<EllipseMask> *slot;
+    if (width <= kSmall && height <= kSmall) {
+        slot = &small[(width - 1) * kSmall + (height - 1)];
+    } else {
+        const uint32_t key = (uint32_t(width) * 0x9e3779b1u) ^ (uint32_t(height) * 0x85ebca77u + 0x7f4a7c15u);
+        slot = &slots[(key * 0x9e3779b1u) >> 24];
+    }
+    if (!*slot || (*slot)->m_width != width || (*slot)->m_height != height)
+        *slot = std::make_unique<EllipseMask>(width, height);
+    return **slot;
 }

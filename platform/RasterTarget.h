@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/GraphicsContext.h"
+#include "platform/RasterBlend.h"
 
 #include <cstdint>
 
@@ -44,14 +45,8 @@ struct RasterTarget {
             GraphicsContext::fillRow(row(y) + x, count, argb, mode);
     }
 
-    // dst moved towards src by weight / 256, two channels at a time; the result is opaque.
-    static uint32_t mix(uint32_t dst, uint32_t src, uint32_t weight)
-    {
-        uint32_t keep = 256 - weight;
-        uint32_t rb = (((dst & 0xff00ffu) * keep + (src & 0xff00ffu) * weight) >> 8) & 0xff00ffu;
-        uint32_t g = (((dst & 0xff00u) * keep + (src & 0xff00u) * weight) >> 8) & 0xff00u;
-        return 0xff000000u | rb | g;
-    }
+    // dst moved towards src by weight / 256; the result is opaque.
+    static uint32_t mix(uint32_t dst, uint32_t src, uint32_t weight) { return RasterBlend::mix(dst, src, weight); }
 
 #if defined(__SSE2__)
     // Four neighbouring pixels on the surface, weighted by the four 16-bit weights in the low half of

@@ -80,6 +80,7 @@ TEST(RasterPaths, ThinLinesAgreeWithTheGeneralPainter)
     } cases[] = {
         {GXcopy, 1, CapButt, true},   {GXcopy, 0, CapNotLast, true}, {GXcopy, 1, CapProjecting, true},
         {GXxor, 1, CapButt, true},    {GXcopy, 1, CapButt, false},   {GXxor, 0, CapButt, false},
+        {GXand, 1, CapButt, true},    {GXor, 1, CapProjecting, true},
     };
     std::mt19937 random(7);
     std::uniform_int_distribution<int> coordinate(-6, kSize + 6);
@@ -125,7 +126,7 @@ TEST(RasterPaths, FilledEllipsesAgreeWithTheGeneralPainter)
         int angle2;
     } cases[] = {
         {GXcopy, true, 23040}, {GXxor, true, 23040}, {GXcopy, true, -23040 * 2},
-        {GXcopy, false, 23040}, {GXxor, false, 23040},
+        {GXcopy, false, 23040}, {GXxor, false, 23040}, {GXand, true, 23040}, {GXor, true, -23040},
     };
     std::mt19937 random(11);
     std::uniform_int_distribution<int> position(-10, kSize - 8), size(0, 40);
