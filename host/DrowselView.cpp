@@ -15,7 +15,8 @@
 #include <map>
 #include <typeinfo>
 
-const char *progname = nullptr;
+// Named for the program until a saver view names it after its hack.
+const char *progname = "drowsel";
 const char *progclass = nullptr;
 int mono_p = 0;
 

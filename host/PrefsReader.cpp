@@ -107,7 +107,7 @@ QVariantMap PrefsReader::defaultsToDict(const char *const *defaults)
             ++p;
         const char *colon = strchr(p, ':');
         if (!colon) {
-            fprintf(stderr, "%s: default resource line without a colon: \"%s\"\n", progname ? progname : "drowsel",
+            fprintf(stderr, "%s: default resource line without a colon: \"%s\"\n", progname,
                     *line);
             abort();
         }

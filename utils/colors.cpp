@@ -23,11 +23,6 @@ const char *const kSource = "utils/colors";
 const colormap_calls kDisplayCalls = {XAllocColor, XAllocColorCells, XStoreColors, XFreeColors};
 const colormap_calls *s_calls = &kDisplayCalls;
 
-const char *programName()
-{
-    return progname ? progname : "drowsel";
-}
-
 void setHsv(XColor &color, int h, double s, double v)
 {
     hsv_to_rgb(h, s, v, &color.red, &color.green, &color.blue);
@@ -71,9 +66,9 @@ void complain(int wanted, int got, Bool wanted_writable, Bool got_writable)
     if (got > wanted - 10)
         return;
     if (wanted_writable && !got_writable)
-        fprintf(stderr, "%s: wanted %d writable colors; got %d read-only colors.\n", programName(), wanted, got);
+        fprintf(stderr, "%s: wanted %d writable colors; got %d read-only colors.\n", progname, wanted, got);
     else
-        fprintf(stderr, "%s: wanted %d%s colors; got %d.\n", programName(), wanted, got_writable ? " writable" : "",
+        fprintf(stderr, "%s: wanted %d%s colors; got %d.\n", progname, wanted, got_writable ? " writable" : "",
                 got);
 }
 

@@ -8,11 +8,6 @@
 
 namespace {
 
-const char *programName()
-{
-    return progname ? progname : "drowsel";
-}
-
 void trimTrailingBlanks(char *text)
 {
     size_t n = strlen(text);
@@ -66,10 +61,10 @@ unsigned long get_pixel_resource(Display *dpy, Colormap cmap, const char *name, 
         trimTrailingBlanks(text);
         XColor color;
         if (!XParseColor(dpy, cmap, text, &color)) {
-            fprintf(stderr, "%s: can't parse color %s", programName(), text);
+            fprintf(stderr, "%s: can't parse color %s", progname, text);
             messageStarted = true;
         } else if (!XAllocColor(dpy, cmap, &color)) {
-            fprintf(stderr, "%s: couldn't allocate color %s", programName(), text);
+            fprintf(stderr, "%s: couldn't allocate color %s", progname, text);
             messageStarted = true;
         } else {
             free(text);
@@ -91,7 +86,7 @@ unsigned long get_pixel_resource(Display *dpy, Colormap cmap, const char *name, 
     fallback.pad = 0;
     if (XAllocColor(dpy, cmap, &fallback))
         return fallback.pixel;
-    fprintf(stderr, "%s: couldn't allocate %s either!\n", programName(), fallbackName);
+    fprintf(stderr, "%s: couldn't allocate %s either!\n", progname, fallbackName);
     return 0;
 }
 
@@ -105,17 +100,17 @@ int parse_time(const char *string, Bool seconds_default_p, Bool silent_p)
     unsigned long long total = s + 60ull * m + 3600ull * h;
     if (!parsed || strchr(string, '-') || total > 0x7fffffffull) {
         if (!silent_p)
-            fprintf(stderr, "%s: invalid time interval specification \"%s\".\n", programName(), string);
+            fprintf(stderr, "%s: invalid time interval specification \"%s\".\n", progname, string);
         return -1;
     }
     if (s >= 60 && (h != 0 || m != 0)) {
         if (!silent_p)
-            fprintf(stderr, "%s: seconds > 59 in \"%s\".\n", programName(), string);
+            fprintf(stderr, "%s: seconds > 59 in \"%s\".\n", progname, string);
         return -1;
     }
     if (m >= 60 && h != 0) {
         if (!silent_p)
-            fprintf(stderr, "%s: minutes > 59 in \"%s\".\n", programName(), string);
+            fprintf(stderr, "%s: minutes > 59 in \"%s\".\n", progname, string);
         return -1;
     }
     return int(total);
