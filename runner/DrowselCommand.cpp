@@ -27,11 +27,10 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
         return c;
     };
     int i = 0;
-    auto value = [&](const QString &option, QString *out) {
+    auto value = [&](QString *out) {
         if (i + 1 >= args.size())
             return false;
         *out = args[++i];
-        (void)option;
         return true;
     };
     for (; i < args.size(); ++i) {
@@ -44,7 +43,7 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
         } else if (a == "--fullscreen") {
             c.fullscreen = true;
         } else if (a == "--size") {
-            if (!value(a, &v))
+            if (!value(&v))
                 return fail("--size needs a value such as 800x600");
             static const QRegularExpression re("^(\\d{1,5})x(\\d{1,5})$");
             auto m = re.match(v);
@@ -52,7 +51,7 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
                 return fail(QString("--size \"%1\" is not WIDTHxHEIGHT, such as 800x600").arg(v));
             c.size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
         } else if (a == "--window-id") {
-            if (!value(a, &v))
+            if (!value(&v))
                 return fail("--window-id needs a window number");
             bool ok = false;
             unsigned long long id = v.startsWith("0x", Qt::CaseInsensitive) ? v.mid(2).toULongLong(&ok, 16)
@@ -62,10 +61,10 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
             c.windowId = id;
         } else if (a == "--frames") {
             bool ok = false;
-            if (!value(a, &v) || (c.frames = v.toInt(&ok), !ok) || c.frames < 1)
+            if (!value(&v) || (c.frames = v.toInt(&ok), !ok) || c.frames < 1)
                 return fail("--frames needs a number of frames, 1 or more");
         } else if (a == "--output") {
-            if (!value(a, &c.output) || c.output.isEmpty())
+            if (!value(&c.output) || c.output.isEmpty())
                 return fail("--output needs a file name");
         } else if (a.startsWith("--")) {
             return fail(QString("unknown option \"%1\" (see drowsel --help)").arg(a));

@@ -19,7 +19,7 @@ struct DrowselCommand {
     QString saver;
     QStringList switches;
 
-    // Null on success; otherwise the one-line complaint.
+    // On a bad command line, `error` receives the one-line complaint.
     static DrowselCommand parse(const QStringList &args, QString *error);
     static QString usage();
 };
