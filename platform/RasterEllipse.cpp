@@ -49,9 +49,11 @@ void paintClipped(const RasterTarget &target, const EllipseMask &mask, int left,
 }
 
 #if defined(__SSE2__)
-// A weighted run whose padding to four pixels lies on the surface.
+// A weighted run whose padding to four pixels lies on the surface. Inlined: runs are a few pixels long,
+// so a call per run would cost about as much as the run.
 template <Mode M>
-void coverPadded(uint32_t *pixels, const uint16_t *weights, int count, __m128i color)
+__attribute__((always_inline)) inline void coverPadded(uint32_t *pixels, const uint16_t *weights, int count,
+                                                       __m128i color)
 {
     for (int k = 0; k < count; k += 4) {
         __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(weights + k));
@@ -69,7 +71,11 @@ void fillSolid(uint32_t *pixels, int count, uint32_t argb, __m128i color)
     int k = 0;
     if constexpr (M == Mode::Normal) {
         if (count >= 4) {
-            for (; k + 4 < count; k += 4)
+            for (; k + 8 < count; k += 8) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels + k), color);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels + k + 4), color);
+            }
+            if (k + 4 < count)
                 _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels + k), color);
             // The last four end the run exactly, overlapping pixels already painted.
             _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels + count - 4), color);
