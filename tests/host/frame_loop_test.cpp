@@ -54,21 +54,24 @@ struct FrameLoop : testing::Test {
 
 TEST_F(FrameLoop, TicksWaitForTheDelayTheLastDrawAskedFor)
 {
-    start();
-    EXPECT_EQ(trace->draws, 1);
-    for (int i = 0; i < 5; ++i)
-        view->animateOneFrame();
+    start(); // the first draw asks for 30000 us
     EXPECT_EQ(trace->draws, 1);
     sleepMs(35);
+    trace->delay = 5000000; // the next draw asks for five seconds: ticks in between must not draw
     view->animateOneFrame();
     EXPECT_EQ(trace->draws, 2);
-
-    trace->delay = 0;
-    sleepMs(35);
-    view->animateOneFrame(); // draws, and asks for no delay
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 5; ++i)
         view->animateOneFrame();
-    EXPECT_EQ(trace->draws, 6);
+    EXPECT_EQ(trace->draws, 2);
+}
+
+TEST_F(FrameLoop, ADrawThatAsksForNoDelayDrawsOnEveryTick)
+{
+    trace->delay = 0;
+    start();
+    for (int i = 0; i < 4; ++i)
+        view->animateOneFrame();
+    EXPECT_EQ(trace->draws, 5);
 }
 
 TEST_F(FrameLoop, SeveralResizesBetweenFramesGiveOneReshapeWithTheLastSize)
