@@ -1,6 +1,6 @@
 // The Xlib drawing workloads of the reference X server measurements, on the emulation.
 #include "ombrel/ombrel_private.h"
-#include "tests/TestDisplay.h"
+#include "host/ImageViewHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +37,7 @@ struct Scene {
         XFreeGC(t.dpy, gc);
         XFreePixmap(t.dpy, pix);
     }
-    TestDisplay t;
+    ImageDisplay t;
     Pixmap pix;
     GC gc;
 };
