@@ -154,8 +154,9 @@ TEST(Drawing, XorTwiceRestoresThePicture)
         XFillRectangle(c.t.dpy, c.p, c.gc, 2, 3, 9, 7);
         XFillArc(c.t.dpy, c.p, c.gc, 4, 4, 8, 8, 0, 23040);
         XDrawPoint(c.t.dpy, c.p, c.gc, 15, 15);
-        if (round == 0)
+        if (round == 0) {
             EXPECT_EQ(c.at(15, 15), (~XGetPixel(before, 15, 15) & 0xffffff) | 0xff000000);
+        }
     }
     XImage *after = XGetImage(c.t.dpy, c.p, 0, 0, 16, 16, AllPlanes, ZPixmap);
     EXPECT_EQ(memcmp(before->data, after->data, 16 * 16 * 4), 0);

@@ -106,14 +106,16 @@ TEST(RasterPaths, ThinLinesAgreeWithTheGeneralPainter)
                 for (int x = 0; x < kSize; x++) {
                     const double away = distance_to_segment(x + 0.5, y + 0.5, x1 - ex, y1 - ey, x2 + ex, y2 + ey);
                     const uint32_t direct = p.direct[size_t(y * kSize + x)];
-                    if (away > 1.5)
+                    if (away > 1.5) {
                         ASSERT_TRUE(direct == kBackground && p.general[size_t(y * kSize + x)] == kBackground)
                             << x << "," << y << std::hex << " " << direct << " " << p.general[size_t(y * kSize + x)];
+                    }
                     ink += (direct & 0xff) / 255.0;
                 }
             const bool inside = std::min({x1, y1, x2, y2}) >= 2 && std::max({x1, y1, x2, y2}) <= kSize - 2;
-            if (k.function == GXcopy && inside) // the band's area, one pixel wide
+            if (k.function == GXcopy && inside) { // the band's area, one pixel wide
                 EXPECT_NEAR(ink, std::hypot(x2 - x1, y2 - y1) + 2 * std::hypot(ex, ey), 0.1 * ink + 0.5);
+            }
         }
     }
 }
