@@ -13,7 +13,7 @@ PACKAGES=(
   libpugixml-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation
 )
 
 missing=()

@@ -47,6 +47,33 @@ TEST(FontFace, ClassicNamesFindInstalledFacesWithTheirTraits)
     }
 }
 
+// The faces the set-up scripts install for the twelve classic names; a missing package shows here by name.
+TEST(FontFace, EachClassicNameIsTheInstalledFaceItsPackageProvides)
+{
+    struct Case {
+        const char *name, *family, *style, *package;
+    } cases[] = {
+        {"Courier", "Liberation Mono", "Regular", "fonts-liberation"},
+        {"Courier-Bold", "Liberation Mono", "Bold", "fonts-liberation"},
+        {"Courier-Oblique", "Liberation Mono", "Italic", "fonts-liberation"},
+        {"Courier-BoldOblique", "Liberation Mono", "Bold Italic", "fonts-liberation"},
+        {"Georgia", "Liberation Serif", "Regular", "fonts-liberation"},
+        {"Georgia-Bold", "Liberation Serif", "Bold", "fonts-liberation"},
+        {"Georgia-Italic", "Liberation Serif", "Italic", "fonts-liberation"},
+        {"Georgia-BoldItalic", "Liberation Serif", "Bold Italic", "fonts-liberation"},
+        {"Verdana", "DejaVu Sans", "Book", "fonts-dejavu-core"},
+        {"Verdana-Bold", "DejaVu Sans", "Bold", "fonts-dejavu-core"},
+        {"Verdana-Italic", "DejaVu Sans", "Oblique", "fonts-dejavu-extra"},
+        {"Verdana-BoldItalic", "DejaVu Sans", "Bold Oblique", "fonts-dejavu-extra"},
+    };
+    for (const Case &c : cases) {
+        auto face = FontFace::find(c.name, 12);
+        ASSERT_TRUE(face) << c.name << ": no face at all; install " << c.package;
+        EXPECT_EQ(face->familyName() + " " + face->styleName(), QString("%1 %2").arg(c.family, c.style))
+            << c.name << " should be " << c.family << " " << c.style << " from the package " << c.package;
+    }
+}
+
 TEST(FontFace, InstalledFacesAreFoundByPostScriptFullOrFamilyName)
 {
     for (const char *name : {"DejaVuSans-Bold", "dejavu sans bold", "DejaVu Sans", "LiberationSerif-Italic"}) {
@@ -59,7 +86,7 @@ TEST(FontFace, InstalledFacesAreFoundByPostScriptFullOrFamilyName)
     EXPECT_FALSE(FontFace::find("Verdana", 0));
 
     QStringList boldItalic = FontFace::installedFaceNames(true, true);
-    EXPECT_TRUE(boldItalic.contains("DejaVuSerif-BoldItalic"));
+    EXPECT_TRUE(boldItalic.contains("DejaVuSerif-BoldItalic")) << "DejaVu Serif Bold Italic comes with fonts-dejavu-extra";
     EXPECT_FALSE(boldItalic.contains("DejaVuSerif-Bold"));
 }
 
