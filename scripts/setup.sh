@@ -10,7 +10,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6opengl6-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libxcb1-dev
-  libpugixml-dev
+  libpugixml-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
