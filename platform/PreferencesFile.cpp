@@ -69,11 +69,21 @@ QString whyNotStorable(const QString &key, const QVariant &value)
     if (!QStringView(key).isValidUtf16())
         return QStringLiteral("the key holds an unpaired surrogate");
     switch (value.typeId()) {
-    case QMetaType::QVariantMap:
-    case QMetaType::QVariantList:
-        return QStringLiteral("only booleans, numbers and texts are stored");
-    default:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QString:
         return JsonText::whyNotWritable(value);
+    default:
+        return QStringLiteral("only booleans, numbers and texts are stored, not %1").arg(value.typeName());
     }
 }
 

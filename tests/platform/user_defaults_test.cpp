@@ -46,7 +46,9 @@ TEST(UserDefaults, LayersArgumentsOverSavedOverRegistered)
     d.setArgument("delay", qlonglong(5));
     EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(5)));
     // Arguments are for this run only: they never reach the file.
-    EXPECT_FALSE(readFile(d.filePath()).contains("5,"));
+    auto saved = PreferencesFile::parse(readFile(d.filePath()));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, (QVariantMap{{"delay", qlonglong(100)}}));
     d.clearArguments();
     ASSERT_TRUE(d.removeObject("delay"));
     EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(30000)));
@@ -94,10 +96,13 @@ TEST(UserDefaults, SavingKeepsWhatAnotherProcessSavedMeanwhile)
 
 TEST(UserDefaults, CorruptFileWarnsOnceIsKeptAsideAndDefaultsApply)
 {
-    UserDefaults &d = UserDefaults::forDomain(freshDomain("corrupt"));
+    QString domain = freshDomain("corrupt");
+    UserDefaults &d = UserDefaults::forDomain(domain);
     d.registerDefaults({{"delay", qlonglong(30000)}});
     const QByteArray garbage = "{\"delay\": 12, oops";
+    const QByteArray older = "an older corrupt file";
     writeFile(d.filePath(), garbage);
+    writeFile(d.filePath() + ".corrupt", older);
 
     std::string err = stderrOf([&] {
         EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(30000)));
@@ -105,9 +110,13 @@ TEST(UserDefaults, CorruptFileWarnsOnceIsKeptAsideAndDefaultsApply)
     });
     EXPECT_NE(err.find(d.filePath().toStdString()), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line expected: " << err;
+    // Named after the saver whose preferences they are: its progclass follows "org.drowsel.".
+    EXPECT_EQ(err.rfind(domain.mid(12).toStdString() + ": ", 0), 0u) << err;
 
-    ASSERT_TRUE(d.setObject("delay", qlonglong(5)));
-    EXPECT_EQ(readFile(d.filePath() + ".corrupt"), garbage);
+    std::string more = stderrOf([&] { ASSERT_TRUE(d.setObject("delay", qlonglong(5))); });
+    EXPECT_EQ(more, "") << "reported once";
+    EXPECT_EQ(readFile(d.filePath() + ".corrupt"), older);
+    EXPECT_EQ(readFile(d.filePath() + ".corrupt.1"), garbage);
     EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(5)));
 }
 
