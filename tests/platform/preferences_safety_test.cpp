@@ -107,6 +107,7 @@ TEST(PreferencesSafety, TwoProcessesSavingDifferentKeysAtOnceLoseNone)
             ASSERT_EQ(file->value(QStringLiteral("w%1.%2").arg(w).arg(n)), QVariant(qlonglong(n))) << w << "." << n;
     }
     EXPECT_TRUE(strays(path).isEmpty()) << strays(path).join(' ').toStdString();
+    RecordProperty("keys_saved", saved[0] + saved[1]);
 }
 
 TEST(PreferencesSafety, ASaveKilledAnywhereLeavesAWholeFileAndTheNextSaveCleansUp)
