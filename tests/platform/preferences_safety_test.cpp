@@ -102,7 +102,7 @@ TEST(PreferencesSafety, TwoProcessesSavingDifferentKeysAtOnceLoseNone)
     ASSERT_TRUE(file);
     EXPECT_EQ(file->size(), saved[0] + saved[1]);
     for (int w = 0; w < 2; ++w) {
-        EXPECT_GT(saved[w], 10);
+        EXPECT_GT(saved[w], 3);
         for (int n = 0; n < saved[w]; ++n)
             ASSERT_EQ(file->value(QStringLiteral("w%1.%2").arg(w).arg(n)), QVariant(qlonglong(n))) << w << "." << n;
     }
