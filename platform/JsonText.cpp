@@ -17,8 +17,15 @@ std::string toStd(const QString &s)
     return std::string(utf8.constData(), size_t(utf8.size()));
 }
 
-QVariant toVariant(const json &j)
+// Deeper documents are refused: the conversion below recurses, and no file of ours nests at all.
+constexpr int kMaxDepth = 64;
+
+QVariant toVariant(const json &j, int depth, bool *tooDeep)
 {
+    if (depth > kMaxDepth) {
+        *tooDeep = true;
+        return QVariant();
+    }
     switch (j.type()) {
     case json::value_t::null:
         return QVariant();
@@ -41,13 +48,13 @@ QVariant toVariant(const json &j)
     case json::value_t::array: {
         QVariantList list;
         for (const json &e : j)
-            list << toVariant(e);
+            list << toVariant(e, depth + 1, tooDeep);
         return list;
     }
     case json::value_t::object: {
         QVariantMap map;
         for (auto it = j.cbegin(); it != j.cend(); ++it)
-            map.insert(JsonText::fromUtf8(QByteArray(it.key().data(), qsizetype(it.key().size()))), toVariant(it.value()));
+            map.insert(JsonText::fromUtf8(QByteArray(it.key().data(), qsizetype(it.key().size()))), toVariant(it.value(), depth + 1, tooDeep));
         return map;
     }
     default:
@@ -125,7 +132,14 @@ std::optional<QVariant> parse(const QByteArray &text, QString *error)
         }
         return std::nullopt;
     }
-    return toVariant(j);
+    bool tooDeep = false;
+    QVariant value = toVariant(j, 0, &tooDeep);
+    if (tooDeep) {
+        if (error)
+            *error = QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth);
+        return std::nullopt;
+    }
+    return value;
 }
 
 QString whyNotWritable(const QVariant &value)

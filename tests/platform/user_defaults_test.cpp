@@ -123,10 +123,15 @@ TEST(UserDefaults, CorruptFileWarnsOnceIsKeptAsideAndDefaultsApply)
 TEST(PreferencesFile, RejectsWhatIsNotAFlatObjectOfPlainValues)
 {
     for (const char *text : {"", "[]", "{", "{\"a\":}", "{\"a\":1,}", "{\"a\":[1]}", "{\"a\":1} x", "{\"a\":\"\\q\"}",
-                             "{\"a\":tru}", "{\"a\":01.}"})
+                             "{\"a\":tru}", "{\"a\":01.}", "{\"a\":\"\\ud800\"}", "{\"a\":null}", "{\"a\":NaN}"})
         EXPECT_FALSE(PreferencesFile::parse(text)) << text;
     auto ok = PreferencesFile::parse(" { \"a\" : -1.5e2 , \"b\":\"\\u00e9\\ud83d\\ude00\" } ");
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->value("a"), QVariant(-150.0));
     EXPECT_EQ(ok->value("b").toString(), QString::fromUtf8("\xc3\xa9\xf0\x9f\x98\x80"));
+    // Nesting a hundred thousand deep is refused, not a stack overflow.
+    QByteArray deep = "{\"a\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}";
+    QString why;
+    EXPECT_FALSE(PreferencesFile::parse(deep, &why));
+    EXPECT_FALSE(why.isEmpty());
 }
