@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using TestSupport::freshDomain;
 using TestSupport::stderrOf;
 
@@ -67,9 +69,10 @@ TEST(UserDefaults, ValuesSavedByAnotherProcessKeepTheirTypes)
                                         {"ratio", 2.0},
                                         {"small", 0.1},
                                         {"name", QString::fromUtf8("caf\xc3\xa9 \"quoted\"\n\\")}});
+            fprintf(stderr, ok ? "child saved\n" : "child failed\n");
             exit(ok ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(0), "child saved");
     EXPECT_EQ(d.objectForKey("flag").typeId(), QMetaType::Bool);
     EXPECT_EQ(d.objectForKey("flag").toBool(), true);
     EXPECT_EQ(d.objectForKey("count").typeId(), QMetaType::LongLong);
@@ -85,8 +88,13 @@ TEST(UserDefaults, SavingKeepsWhatAnotherProcessSavedMeanwhile)
     QString domain = freshDomain("merge");
     UserDefaults &d = UserDefaults::forDomain(domain);
     ASSERT_TRUE(d.setObject("mine", qlonglong(1)));
-    EXPECT_EXIT(exit(UserDefaults::forDomain(domain).setObject("theirs", qlonglong(2)) ? 0 : 1),
-                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            bool ok = UserDefaults::forDomain(domain).setObject("theirs", qlonglong(2));
+            fprintf(stderr, ok ? "child saved\n" : "child failed\n");
+            exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "child saved");
     ASSERT_TRUE(d.setObject("mine", qlonglong(3)));
     auto saved = PreferencesFile::parse(readFile(d.filePath()));
     ASSERT_TRUE(saved);
