@@ -51,19 +51,21 @@ void UserDefaultsController::revert()
         notify(key);
 }
 
-void UserDefaultsController::revertToInitialValues()
+bool UserDefaultsController::revertToInitialValues()
 {
     if (m_appliesImmediately) {
         QVariantMap removals;
         for (auto it = m_initialValues.cbegin(); it != m_initialValues.cend(); ++it)
             removals.insert(it.key(), QVariant());
-        m_defaults.setObjects(removals);
+        if (!m_defaults.setObjects(removals))
+            return false;
     } else {
         for (auto it = m_initialValues.cbegin(); it != m_initialValues.cend(); ++it)
             m_pending.insert(it.key(), QVariant());
     }
     for (auto it = m_initialValues.cbegin(); it != m_initialValues.cend(); ++it)
         notify(it.key());
+    return true;
 }
 
 void UserDefaultsController::setAppliesImmediately(bool on)

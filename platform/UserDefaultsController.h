@@ -31,8 +31,9 @@ public:
     // False when the edits could not be saved (they stay pending).
     bool save();
     void revert();
-    // Puts every key that has an initial value back to it (the saved value is removed on save).
-    void revertToInitialValues();
+    // Puts every key that has an initial value back to it (the saved value is removed on save). With
+    // appliesImmediately a failed save changes nothing, tells no observer and returns false.
+    bool revertToInitialValues();
 
     bool appliesImmediately() const { return m_appliesImmediately; }
     void setAppliesImmediately(bool on);

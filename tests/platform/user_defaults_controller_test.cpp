@@ -67,6 +67,7 @@ TEST_F(ControllerFixture, AFailedSaveIsReportedAndObserversHearNothing)
     ASSERT_TRUE(QDir().mkpath(defaults.filePath()));
     std::string err = TestSupport::stderrOf([&] { EXPECT_FALSE(c.setValue("delay", qlonglong(7))); });
     EXPECT_NE(err.find("cannot save preferences"), std::string::npos) << err;
+    TestSupport::stderrOf([&] { EXPECT_FALSE(c.revertToInitialValues()); });
     EXPECT_EQ(heard, 0);
     EXPECT_EQ(c.value("delay"), QVariant(qlonglong(30000)));
     ASSERT_TRUE(QDir().rmdir(defaults.filePath()));
