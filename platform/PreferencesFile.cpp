@@ -185,9 +185,8 @@ bool writeAtomically(const QString &path, const QByteArray &contents, QString *e
 int removeLeftovers(const QString &path)
 {
     QFileInfo info(path);
-    // "<name>.saving-XXXXXX", and the plain "<name>.XXXXXX" that earlier versions used.
-    const QRegularExpression temp("^" + QRegularExpression::escape(info.fileName())
-                                  + "\\.(saving-[A-Za-z0-9]{6}|[A-Za-z0-9]{6})$");
+    // Only names that saves make ("<name>.saving-XXXXXX"): anything else beside the file may be the user's.
+    const QRegularExpression temp("^" + QRegularExpression::escape(info.fileName()) + "\\.saving-[A-Za-z0-9]{6}$");
     int removed = 0;
     const QStringList entries = QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &entry : entries)

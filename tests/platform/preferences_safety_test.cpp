@@ -41,13 +41,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-// Everything beside the preferences file except the file itself and its lock.
+// Everything beside the preferences file except the file itself, its lock and a user's own backup.
 QStringList strays(const QString &path)
 {
     QFileInfo info(path);
     QStringList out;
     for (const QString &e : QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden))
-        if (e.startsWith(info.fileName()) && e != info.fileName() && e != info.fileName() + ".lock")
+        if (e.startsWith(info.fileName()) && e != info.fileName() && e != info.fileName() + ".lock"
+            && e != info.fileName() + ".backup")
             out << e;
     return out;
 }
@@ -117,6 +118,7 @@ TEST(PreferencesSafety, ASaveKilledAnywhereLeavesAWholeFileAndTheNextSaveCleansU
     // Big enough values that a kill often lands inside a write.
     const QString filler(20000, QChar('x'));
     ASSERT_TRUE(d.setObject("base", filler));
+    writeFile(d.filePath() + ".backup", "the user's own"); // named like a temporary file, never removed
     std::mt19937 random(6);
     int leftovers = 0;
     for (int attempt = 0; attempt < 12; ++attempt) {
@@ -142,6 +144,7 @@ TEST(PreferencesSafety, ASaveKilledAnywhereLeavesAWholeFileAndTheNextSaveCleansU
         EXPECT_EQ(after->value("base").toString(), filler);
     }
     RecordProperty("leftovers_cleaned", leftovers);
+    EXPECT_EQ(readFile(d.filePath() + ".backup"), "the user's own");
 }
 
 TEST(PreferencesSafety, AFileThatCannotBeReadIsNeverSavedOver)
