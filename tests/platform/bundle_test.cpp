@@ -1,5 +1,6 @@
 #include "platform/Bundle.h"
 #include "platform/PlatformLog.h"
+#include "platform/SaverNames.h"
 #include "platform/ScreenSaverView.h"
 #include "tests/TestSupport.h"
 
@@ -76,4 +77,13 @@ TEST(PlatformLogDeathTest, AssertionFailureNamesMethodFileAndMessage)
 {
     EXPECT_DEATH(platform_assert_failed("DrowselView::startAnimation", "host/DrowselView", "already %s", "animating"),
                  "DrowselView::startAnimation.*host/DrowselView.*already animating");
+}
+
+TEST(SaverNames, TableSymbolAndPreferencesDomain)
+{
+    EXPECT_EQ(SaverNames::tableSymbol("/opt/savers/Engine.saver"), "engine_drowsel_function_table");
+    EXPECT_EQ(SaverNames::tableSymbol("My.Odd.saver"), "my.odd_drowsel_function_table");
+    EXPECT_EQ(SaverNames::preferencesDomain("Engine"), "org.drowsel.Engine");
+    EXPECT_EQ(SaverNames::progclassOfDomain("org.drowsel.Engine"), "Engine");
+    EXPECT_EQ(SaverNames::progclassOfDomain("com.example.Engine"), "");
 }
