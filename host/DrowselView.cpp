@@ -4,6 +4,7 @@
 #include "platform/Bundle.h"
 #include "platform/GraphicsContext.h"
 #include "platform/PlatformLog.h"
+#include "platform/SaverNames.h"
 
 #include <QFileInfo>
 
@@ -92,7 +93,7 @@ drowsel_function_table *DrowselView::findFunctionTable()
     DROWSEL_ASSERT(bundle, "DrowselView::findFunctionTable", kSource, "no bundle for class %s",
                    qPrintable(className()));
     QString path = bundle->bundlePath();
-    QString symbol = QFileInfo(path).completeBaseName().toLower() + "_drowsel_function_table";
+    QString symbol = SaverNames::tableSymbol(path);
     auto opened = Bundle::open(path);
     DROWSEL_ASSERT(opened, "DrowselView::findFunctionTable", kSource, "no CFBundle for \"%s\"", qPrintable(path));
     void *table = opened->dataPointerForName(symbol);
@@ -131,7 +132,7 @@ DrowselView::DrowselView(const QRect &frame, bool isPreview, QWidget *parent)
     if (dwft->setup_cb)
         dwft->setup_cb(dwft, dwft->setup_arg);
 
-    QString name = QStringLiteral("org.drowsel.") + QString::fromUtf8(dwft->progclass);
+    QString name = SaverNames::preferencesDomain(QString::fromUtf8(dwft->progclass));
     setResourcesEnv(name);
 
     // A later view of the same saver finds the table merged already: merging again would repeat the

@@ -1,10 +1,10 @@
 #include "platform/Bundle.h"
 
+#include "platform/JsonText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <dlfcn.h>
 
@@ -21,11 +21,10 @@ std::shared_ptr<Bundle> Bundle::open(const QString &path)
     QFile infoFile(clean + "/Contents/Info.json");
     if (!infoFile.open(QIODevice::ReadOnly))
         return nullptr;
-    QJsonParseError error;
-    QJsonDocument doc = QJsonDocument::fromJson(infoFile.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    auto doc = JsonText::parse(infoFile.readAll());
+    if (!doc || doc->typeId() != QMetaType::QVariantMap)
         return nullptr;
-    return std::shared_ptr<Bundle>(new Bundle(clean, doc.object().toVariantMap()));
+    return std::shared_ptr<Bundle>(new Bundle(clean, doc->toMap()));
 }
 
 std::shared_ptr<Bundle> Bundle::bundleForAddress(const void *address)

@@ -1,250 +1,36 @@
 #include "platform/PreferencesFile.h"
 
+#include "platform/JsonText.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 
-class Parser {
-public:
-    explicit Parser(const QByteArray &text) : m_p(text.constData()), m_end(text.constData() + text.size()) {}
-
-    std::optional<QVariantMap> parseDocument()
-    {
-        QVariantMap map;
-        skipBlanks();
-        if (!eat('{'))
-            return std::nullopt;
-        skipBlanks();
-        if (!eat('}')) {
-            for (;;) {
-                skipBlanks();
-                auto key = parseString();
-                if (!key)
-                    return std::nullopt;
-                skipBlanks();
-                if (!eat(':'))
-                    return std::nullopt;
-                skipBlanks();
-                auto value = parseValue();
-                if (!value)
-                    return std::nullopt;
-                map.insert(*key, *value);
-                skipBlanks();
-                if (eat(','))
-                    continue;
-                if (eat('}'))
-                    break;
-                return std::nullopt;
-            }
-        }
-        skipBlanks();
-        if (m_p != m_end)
-            return std::nullopt;
-        return map;
-    }
-
-private:
-    void skipBlanks()
-    {
-        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
-            ++m_p;
-    }
-    bool eat(char c)
-    {
-        if (m_p < m_end && *m_p == c) {
-            ++m_p;
-            return true;
-        }
-        return false;
-    }
-    bool eatWord(const char *word)
-    {
-        size_t n = strlen(word);
-        if (size_t(m_end - m_p) >= n && memcmp(m_p, word, n) == 0) {
-            m_p += n;
-            return true;
-        }
-        return false;
-    }
-
-    std::optional<uint> hex4()
-    {
-        if (m_end - m_p < 4)
-            return std::nullopt;
-        uint v = 0;
-        for (int i = 0; i < 4; ++i) {
-            char c = *m_p++;
-            v <<= 4;
-            if (c >= '0' && c <= '9') v |= uint(c - '0');
-            else if (c >= 'a' && c <= 'f') v |= uint(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') v |= uint(c - 'A' + 10);
-            else return std::nullopt;
-        }
-        return v;
-    }
-
-    std::optional<QString> parseString()
-    {
-        if (!eat('"'))
-            return std::nullopt;
-        QByteArray utf8;
-        while (m_p < m_end && *m_p != '"') {
-            char c = *m_p++;
-            if (uchar(c) < 0x20)
-                return std::nullopt;
-            if (c != '\\') {
-                utf8 += c;
-                continue;
-            }
-            if (m_p == m_end)
-                return std::nullopt;
-            char e = *m_p++;
-            switch (e) {
-            case '"': utf8 += '"'; break;
-            case '\\': utf8 += '\\'; break;
-            case '/': utf8 += '/'; break;
-            case 'b': utf8 += '\b'; break;
-            case 'f': utf8 += '\f'; break;
-            case 'n': utf8 += '\n'; break;
-            case 'r': utf8 += '\r'; break;
-            case 't': utf8 += '\t'; break;
-            case 'u': {
-                auto u = hex4();
-                if (!u)
-                    return std::nullopt;
-                char32_t cp = *u;
-                if (cp >= 0xD800 && cp < 0xDC00) {
-                    if (!eatWord("\\u"))
-                        return std::nullopt;
-                    auto lo = hex4();
-                    if (!lo || *lo < 0xDC00 || *lo >= 0xE000)
-                        return std::nullopt;
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (*lo - 0xDC00);
-                } else if (cp >= 0xDC00 && cp < 0xE000) {
-                    return std::nullopt;
-                }
-                utf8 += QString::fromUcs4(&cp, 1).toUtf8();
-                break;
-            }
-            default:
-                return std::nullopt;
-            }
-        }
-        if (!eat('"'))
-            return std::nullopt;
-        return QString::fromUtf8(utf8);
-    }
-
-    std::optional<QVariant> parseNumber()
-    {
-        const char *start = m_p;
-        bool isDouble = false;
-        eat('-');
-        if (m_p == m_end || !(*m_p >= '0' && *m_p <= '9'))
-            return std::nullopt;
-        while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
-            ++m_p;
-        if (eat('.')) {
-            isDouble = true;
-            if (m_p == m_end || !(*m_p >= '0' && *m_p <= '9'))
-                return std::nullopt;
-            while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
-                ++m_p;
-        }
-        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
-            isDouble = true;
-            ++m_p;
-            if (!eat('+'))
-                eat('-');
-            if (m_p == m_end || !(*m_p >= '0' && *m_p <= '9'))
-                return std::nullopt;
-            while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
-                ++m_p;
-        }
-        QByteArray lexeme(start, int(m_p - start));
-        bool ok = false;
-        if (!isDouble) {
-            qlonglong v = lexeme.toLongLong(&ok);
-            if (ok)
-                return QVariant(v);
-        }
-        double d = lexeme.toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
-        return QVariant(d);
-    }
-
-    std::optional<QVariant> parseValue()
-    {
-        if (m_p == m_end)
-            return std::nullopt;
-        if (*m_p == '"') {
-            auto s = parseString();
-            if (!s)
-                return std::nullopt;
-            return QVariant(*s);
-        }
-        if (eatWord("true"))
-            return QVariant(true);
-        if (eatWord("false"))
-            return QVariant(false);
-        return parseNumber();
-    }
-
-    const char *m_p;
-    const char *m_end;
-};
-
-QByteArray quote(const QString &s)
+QString systemError(const QString &what)
 {
-    QByteArray out = "\"";
-    for (char c : s.toUtf8()) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (uchar(c) < 0x20)
-                out += QByteArray("\\u00") + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
-            else
-                out += c;
-        }
-    }
-    out += '"';
-    return out;
+    return what + ": " + QString::fromLocal8Bit(strerror(errno));
 }
 
-QByteArray formatValue(const QVariant &v)
+bool isPlainValue(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Bool:
-        return v.toBool() ? "true" : "false";
-    case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return QByteArray::number(v.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float: {
-        double d = v.toDouble();
-        if (!std::isfinite(d))
-            return quote(QString::number(d));
-        QByteArray s = QByteArray::number(d, 'g', 17);
-        if (!s.contains('.') && !s.contains('e'))
-            s += ".0";
-        return s;
-    }
+    case QMetaType::QString:
+        return true;
     default:
-        return quote(v.toString());
+        return false;
     }
 }
 
@@ -252,36 +38,111 @@ QByteArray formatValue(const QVariant &v)
 
 namespace PreferencesFile {
 
-std::optional<QVariantMap> parse(const QByteArray &text)
+std::optional<QVariantMap> parse(const QByteArray &text, QString *error)
 {
-    return Parser(text).parseDocument();
+    auto doc = JsonText::parse(text, error);
+    if (!doc)
+        return std::nullopt;
+    if (doc->typeId() != QMetaType::QVariantMap) {
+        if (error)
+            *error = QStringLiteral("not a JSON object");
+        return std::nullopt;
+    }
+    QVariantMap map = doc->toMap();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (!isPlainValue(it.value())) {
+            if (error)
+                *error = QStringLiteral("\"%1\" is not a boolean, number or text").arg(it.key());
+            return std::nullopt;
+        }
+    }
+    return map;
 }
 
 QByteArray serialize(const QVariantMap &values)
 {
-    QByteArray out = "{\n";
-    int i = 0;
-    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
-        out += "  " + quote(it.key()) + ": " + formatValue(it.value());
-        out += (i + 1 < values.size()) ? ",\n" : "\n";
+    return JsonText::write(values);
+}
+
+QString whyNotStorable(const QString &key, const QVariant &value)
+{
+    if (!QStringView(key).isValidUtf16())
+        return QStringLiteral("the key holds an unpaired surrogate");
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QString:
+        return JsonText::whyNotWritable(value);
+    default:
+        return QStringLiteral("only booleans, numbers and texts are stored, not %1").arg(value.typeName());
     }
-    out += "}\n";
-    return out;
+}
+
+ReadResult read(const QString &path)
+{
+    ReadResult r;
+    QByteArray native = QFile::encodeName(path);
+    int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            r.status = ReadResult::Missing;
+        } else {
+            r.status = ReadResult::Unreadable;
+            r.error = systemError(path);
+        }
+        return r;
+    }
+    QByteArray text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            r.status = ReadResult::Unreadable;
+            r.error = systemError(path);
+            ::close(fd);
+            return r;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, n);
+    }
+    ::close(fd);
+    QString why;
+    auto parsed = parse(text, &why);
+    if (!parsed) {
+        r.status = ReadResult::Corrupt;
+        r.error = why;
+        return r;
+    }
+    r.status = ReadResult::Ok;
+    r.values = *parsed;
+    return r;
 }
 
 bool writeAtomically(const QString &path, const QByteArray &contents, QString *error)
 {
     auto fail = [&](const QString &what) {
         if (error)
-            *error = what + ": " + QString::fromLocal8Bit(strerror(errno));
+            *error = systemError(what);
         return false;
     };
     QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return fail(info.absolutePath());
     QByteArray target = QFile::encodeName(path);
-    QByteArray temp = target + ".XXXXXX";
-    int fd = mkstemp(temp.data());
+    QByteArray temp = target + ".saving-XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(QString::fromLocal8Bit(temp));
     const char *p = contents.constData();
@@ -312,7 +173,55 @@ bool writeAtomically(const QString &path, const QByteArray &contents, QString *e
         errno = saved;
         return fail(path);
     }
+    // Make the rename itself durable.
+    int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        ::close(dir);
+    }
     return true;
+}
+
+int removeLeftovers(const QString &path)
+{
+    QFileInfo info(path);
+    // Only names that saves make ("<name>.saving-XXXXXX"): anything else beside the file may be the user's.
+    const QRegularExpression temp("^" + QRegularExpression::escape(info.fileName()) + "\\.saving-[A-Za-z0-9]{6}$");
+    int removed = 0;
+    const QStringList entries = QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries)
+        if (temp.match(entry).hasMatch() && QFile::remove(info.absolutePath() + "/" + entry))
+            ++removed;
+    return removed;
+}
+
+Lock::Lock(const QString &path)
+{
+    QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        m_error = QStringLiteral("cannot make %1").arg(info.absolutePath());
+        return;
+    }
+    QString lockPath = path + ".lock";
+    m_fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        m_error = systemError(lockPath);
+        return;
+    }
+    while (flock(m_fd, LOCK_EX) != 0) {
+        if (errno == EINTR)
+            continue;
+        m_error = systemError(lockPath);
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+}
+
+Lock::~Lock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // closing the last descriptor releases the lock
 }
 
 } // namespace PreferencesFile

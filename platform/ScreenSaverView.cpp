@@ -125,6 +125,13 @@ void ScreenSaverView::scrollWheel(QWheelEvent *event) { event->ignore(); reportA
 void ScreenSaverView::keyDown(QKeyEvent *event) { event->ignore(); reportActivity(); }
 void ScreenSaverView::keyUp(QKeyEvent *event) { event->ignore(); }
 
+void ScreenSaverView::setUserActivityHandler(std::function<void()> handler)
+{
+    m_activity = std::move(handler);
+    m_haveLastPointer = true;
+    m_lastPointer = QCursor::pos();
+}
+
 void ScreenSaverView::mouseMoved(QMouseEvent *event)
 {
     event->ignore();

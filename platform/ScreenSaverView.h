@@ -49,7 +49,9 @@ public:
 
     // Called on user activity (key, click, pointer moved further than a few pixels) that the base
     // handlers receive; a full-screen host ends the saver there.
-    void setUserActivityHandler(std::function<void()> handler) { m_activity = std::move(handler); }
+    // The pointer's position when the handler is set is where "moved" is measured from, so the first
+    // motion counts however far it goes (one large jump, or a jump to another monitor).
+    void setUserActivityHandler(std::function<void()> handler);
     // Hides the cursor until the pointer moves.
     void setCursorHiddenUntilMouseMoves();
 

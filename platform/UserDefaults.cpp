@@ -2,7 +2,9 @@
 
 #include "platform/PlatformLog.h"
 #include "platform/PreferencesFile.h"
+#include "platform/SaverNames.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -13,6 +15,29 @@
 
 namespace {
 constexpr long long kCheckIntervalNs = 1000000;
+
+// A value as it reads back from the file: integers as qlonglong (qulonglong above its range), floats as
+// double, so that this process sees the same types as one that reads the file.
+QVariant storedForm(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return QVariant(v.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return v.toULongLong() <= qulonglong(INT64_MAX) ? QVariant(qlonglong(v.toULongLong())) : QVariant(v.toULongLong());
+    case QMetaType::LongLong:
+        return QVariant(v.toLongLong());
+    case QMetaType::Float:
+        return QVariant(v.toDouble());
+    default:
+        return v;
+    }
+}
 }
 
 UserDefaults &UserDefaults::forDomain(const QString &domain)
@@ -54,22 +79,36 @@ void UserDefaults::load()
 {
     m_saved.clear();
     m_corrupt = false;
+    m_unreadable = false;
+    m_readError.clear();
     if (!m_stamp.exists)
         return;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        platform_log("warning: cannot read preferences file %s: %s", qPrintable(m_path),
-                     qPrintable(file.errorString()));
-        return;
-    }
-    auto parsed = PreferencesFile::parse(file.readAll());
-    if (!parsed) {
+    PreferencesFile::ReadResult r = PreferencesFile::read(m_path);
+    switch (r.status) {
+    case PreferencesFile::ReadResult::Ok:
+        m_saved = r.values;
+        break;
+    case PreferencesFile::ReadResult::Missing:
+        break;
+    case PreferencesFile::ReadResult::Unreadable:
+        m_unreadable = true;
+        m_readError = r.error;
+        platform_log("warning: cannot read preferences file %s; using defaults, and it will not be saved over",
+                     qPrintable(r.error));
+        break;
+    case PreferencesFile::ReadResult::Corrupt: {
         m_corrupt = true;
-        platform_log("warning: preferences file %s is not valid; using defaults (it will be kept as %s.corrupt)",
-                     qPrintable(m_path), qPrintable(m_path));
-        return;
+        // The saver's progclass (its progname) for a saver's domain, else the program's own name.
+        QString program = SaverNames::progclassOfDomain(m_domain);
+        if (program.isEmpty())
+            program = QCoreApplication::applicationName();
+        if (program.isEmpty())
+            program = QStringLiteral("drowsel");
+        platform_log("%s: preferences file %s is not valid (%s); using defaults (it will be kept as %s.corrupt)",
+                     qPrintable(program), qPrintable(m_path), qPrintable(r.error), qPrintable(m_path));
+        break;
     }
-    m_saved = *parsed;
+    }
 }
 
 void UserDefaults::refreshIfChanged(bool force)
@@ -136,9 +175,30 @@ bool UserDefaults::setObject(const QString &key, const QVariant &value)
 
 bool UserDefaults::setObjects(const QVariantMap &changes)
 {
-    // Apply the change on top of whatever another process may have saved meanwhile.
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        QString why = it.value().isValid() ? PreferencesFile::whyNotStorable(it.key(), it.value()) : QString();
+        if (!why.isEmpty()) {
+            platform_log("warning: cannot save preference \"%s\" in %s: %s; nothing saved", qPrintable(it.key()),
+                         qPrintable(m_domain), qPrintable(why));
+            return false;
+        }
+    }
+    // Read, merge and write under the lock, on top of whatever another process saved meanwhile.
+    PreferencesFile::Lock lock(m_path);
+    if (!lock.held()) {
+        platform_log("warning: cannot lock preferences file %s: %s; nothing saved", qPrintable(m_path),
+                     qPrintable(lock.error()));
+        return false;
+    }
+    // With the lock held no save is under way: temporary files left now are from saves that were killed.
+    PreferencesFile::removeLeftovers(m_path);
     refreshIfChanged(true);
+    if (m_unreadable) {
+        platform_log("warning: cannot save preferences: %s; the file is left as it is", qPrintable(m_readError));
+        return false;
+    }
     if (m_corrupt) {
+        // Earlier corrupt files stay: the first free of .corrupt, .corrupt.1, .corrupt.2, ...
         QString aside = m_path + ".corrupt";
         for (int n = 1; QFile::exists(aside); ++n)
             aside = m_path + ".corrupt." + QString::number(n);
@@ -152,7 +212,7 @@ bool UserDefaults::setObjects(const QVariantMap &changes)
     QVariantMap next = m_saved;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
         if (it.value().isValid())
-            next.insert(it.key(), it.value());
+            next.insert(it.key(), storedForm(it.value()));
         else
             next.remove(it.key());
     }

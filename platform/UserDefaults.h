@@ -32,7 +32,11 @@ public:
     // The value saved in the file, if any.
     QVariant persistentObjectForKey(const QString &key);
 
-    // Change saved values and write the file at once. An invalid QVariant removes the key.
+    // Change saved values and write the file at once. An invalid QVariant removes the key. Saves of
+    // different processes follow one another (a lock beside the file), each on top of what the last
+    // one wrote. False, with a line in the platform log, when nothing was written: a value that would
+    // not read back exactly (NaN, infinities, unpaired surrogates, other types), a file that exists but
+    // cannot be read (it is left as it is), or a failed write.
     bool setObject(const QString &key, const QVariant &value);
     bool setObjects(const QVariantMap &changes);
     bool removeObject(const QString &key) { return setObject(key, QVariant()); }
@@ -65,4 +69,6 @@ private:
     long long m_lastCheckNs = 0;
     bool m_loaded = false;
     bool m_corrupt = false;
+    bool m_unreadable = false;
+    QString m_readError;
 };

@@ -1,5 +1,8 @@
 #include "platform/UserDefaultsController.h"
 
+#include "platform/PlatformLog.h"
+#include "platform/PreferencesFile.h"
+
 UserDefaultsController::UserDefaultsController(UserDefaults &defaults, const QVariantMap &initialValues)
     : m_defaults(defaults), m_initialValues(initialValues)
 {
@@ -13,21 +16,31 @@ QVariant UserDefaultsController::value(const QString &key) const
     return m_defaults.objectForKey(key);
 }
 
-void UserDefaultsController::setValue(const QString &key, const QVariant &value)
+bool UserDefaultsController::setValue(const QString &key, const QVariant &value)
 {
-    if (m_appliesImmediately)
-        m_defaults.setObject(key, value);
-    else
+    QString why = value.isValid() ? PreferencesFile::whyNotStorable(key, value) : QString();
+    if (!why.isEmpty()) {
+        platform_log("warning: preference \"%s\" not set: %s", qPrintable(key), qPrintable(why));
+        return false;
+    }
+    if (m_appliesImmediately) {
+        if (!m_defaults.setObject(key, value))
+            return false;
+    } else {
         m_pending.insert(key, value);
+    }
     notify(key);
+    return true;
 }
 
-void UserDefaultsController::save()
+bool UserDefaultsController::save()
 {
     if (m_pending.isEmpty())
-        return;
-    if (m_defaults.setObjects(m_pending))
-        m_pending.clear();
+        return true;
+    if (!m_defaults.setObjects(m_pending))
+        return false;
+    m_pending.clear();
+    return true;
 }
 
 void UserDefaultsController::revert()
@@ -38,19 +51,21 @@ void UserDefaultsController::revert()
         notify(key);
 }
 
-void UserDefaultsController::revertToInitialValues()
+bool UserDefaultsController::revertToInitialValues()
 {
     if (m_appliesImmediately) {
         QVariantMap removals;
         for (auto it = m_initialValues.cbegin(); it != m_initialValues.cend(); ++it)
             removals.insert(it.key(), QVariant());
-        m_defaults.setObjects(removals);
+        if (!m_defaults.setObjects(removals))
+            return false;
     } else {
         for (auto it = m_initialValues.cbegin(); it != m_initialValues.cend(); ++it)
             m_pending.insert(it.key(), QVariant());
     }
     for (auto it = m_initialValues.cbegin(); it != m_initialValues.cend(); ++it)
         notify(it.key());
+    return true;
 }
 
 void UserDefaultsController::setAppliesImmediately(bool on)

@@ -23,13 +23,17 @@ public:
 
     // The value as the user currently sees it: a pending edit, else the stored or default value.
     QVariant value(const QString &key) const;
-    void setValue(const QString &key, const QVariant &value);
+    // A value that would not read back exactly is refused (false). With appliesImmediately the edit is saved at once; when that save fails the value stays as it was,
+    // observers hear nothing and false is returned (the store has logged why).
+    bool setValue(const QString &key, const QVariant &value);
     bool hasUnappliedChanges() const { return !m_pending.empty(); }
 
-    void save();
+    // False when the edits could not be saved (they stay pending).
+    bool save();
     void revert();
-    // Puts every key that has an initial value back to it (the saved value is removed on save).
-    void revertToInitialValues();
+    // Puts every key that has an initial value back to it (the saved value is removed on save). With
+    // appliesImmediately a failed save changes nothing, tells no observer and returns false.
+    bool revertToInitialValues();
 
     bool appliesImmediately() const { return m_appliesImmediately; }
     void setAppliesImmediately(bool on);

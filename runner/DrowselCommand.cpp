@@ -5,7 +5,7 @@
 QString DrowselCommand::usage()
 {
     return QStringLiteral(
-        "usage: drowsel --list\n"
+        "usage: drowsel --list | --help | --version\n"
         "       drowsel [options] SAVER [switches...]\n"
         "Runs the screen saver SAVER in a window; its switches (such as -delay 20000) apply to this run only.\n"
         "  --list                      print the names of the savers found, one a line\n"
@@ -15,6 +15,7 @@ QString DrowselCommand::usage()
         "  --window-id ID              draw inside the existing X11 window ID (0x-hex or decimal)\n"
         "  --frames N --output FILE    draw N frames off screen and write the last one as a PNG\n"
         "  --help                      show this help\n"
+        "  --version                   print the version\n"
         "Savers are looked for in $DROWSEL_SAVER_PATH, next to this program, in $XDG_DATA_HOME/drowsel/savers,\n"
         "/usr/local/lib/drowsel/savers and /usr/lib/drowsel/savers.\n");
 }
@@ -40,6 +41,8 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
             c.list = true;
         } else if (a == "--help" || a == "-h") {
             c.help = true;
+        } else if (a == "--version") {
+            c.version = true;
         } else if (a == "--fullscreen") {
             c.fullscreen = true;
         } else if (a == "--size") {
@@ -50,6 +53,10 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
             if (!m.hasMatch() || m.captured(1).toInt() < 1 || m.captured(2).toInt() < 1)
                 return fail(QString("--size \"%1\" is not WIDTHxHEIGHT, such as 800x600").arg(v));
             c.size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+            if (c.size.width() > kMaxSide || c.size.height() > kMaxSide)
+                return fail(QString("--size \"%1\" is larger than a screen can be (%2 pixels a side at most)")
+                                .arg(v)
+                                .arg(kMaxSide));
         } else if (a == "--window-id") {
             if (!value(&v))
                 return fail("--window-id needs a window number");
@@ -58,6 +65,8 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
                                                                              : v.toULongLong(&ok, 10);
             if (!ok || id == 0)
                 return fail(QString("--window-id \"%1\" is not a window number (0x-hex or decimal)").arg(v));
+            if (id > kMaxWindowId)
+                return fail(QString("--window-id \"%1\" is not an X window: window ids fit in 32 bits").arg(v));
             c.windowId = id;
         } else if (a == "--frames") {
             bool ok = false;
@@ -74,8 +83,13 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
             c.switches << a;
         }
     }
-    if (c.help || c.list)
+    if (c.help || c.list || c.version)
         return c;
+    // Nothing asked for at all: show how to ask.
+    if (args.isEmpty()) {
+        c.bare = true;
+        return c;
+    }
     if (c.saver.isEmpty())
         return fail("no saver named (see drowsel --list and drowsel --help)");
     if ((c.frames > 0) != !c.output.isEmpty())

@@ -11,6 +11,9 @@
 struct DrowselCommand {
     bool list = false;
     bool help = false;
+    bool version = false;
+    // No arguments at all: the usage is shown, as a complaint (status 1).
+    bool bare = false;
     bool fullscreen = false;
     QSize size{800, 600};
     std::optional<unsigned long long> windowId;
@@ -22,4 +25,9 @@ struct DrowselCommand {
     // On a bad command line, `error` receives the one-line complaint.
     static DrowselCommand parse(const QStringList &args, QString *error);
     static QString usage();
+
+    // Bounds on what comes from outside: a side of --size (no screen is larger), a --window-id (X ids
+    // are 32 bits).
+    static constexpr int kMaxSide = 16384;
+    static constexpr unsigned long long kMaxWindowId = 0xFFFFFFFFull;
 };

@@ -22,14 +22,15 @@ const XrmOptionDescRec *findSwitch(const XrmOptionDescRec *table, const QString 
 
 } // namespace
 
-SaverSwitches parseSaverSwitches(const XrmOptionDescRec *table, const QStringList &args)
+SaverSwitches parseSaverSwitches(const XrmOptionDescRec *table, const QStringList &args, const QVariantMap &defaults,
+                                 const QStringList &ownSwitches)
 {
     SaverSwitches result;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         const XrmOptionDescRec *o = findSwitch(table, arg);
         if (!o) {
-            result.error = QString("unknown switch \"%1\"; valid switches are: %2").arg(arg, switchList(table));
+            result.error = QString("unknown switch \"%1\"; valid switches are: %2").arg(arg, switchList(table, ownSwitches));
             return result;
         }
         QString value;
@@ -42,15 +43,34 @@ SaverSwitches parseSaverSwitches(const XrmOptionDescRec *table, const QStringLis
         } else {
             value = QString::fromUtf8(static_cast<const char *>(o->value));
         }
-        result.resources.insert(resourceName(o->specifier), resourceValueFromText(value));
+        QString resource = resourceName(o->specifier);
+        QVariant typed = resourceValueFromText(value);
+        int wanted = defaults.value(resource).typeId();
+        bool numeric = wanted == QMetaType::LongLong || wanted == QMetaType::Int || wanted == QMetaType::Double;
+        if (o->argKind == XrmoptionSepArg && numeric && typed.typeId() != QMetaType::LongLong
+            && typed.typeId() != QMetaType::Double) {
+            result.error = QString("switch \"%1\" takes a number, not \"%2\"").arg(arg, value);
+            return result;
+        }
+        result.resources.insert(resource, typed);
     }
     return result;
 }
 
-QString switchList(const XrmOptionDescRec *table)
+QString switchList(const XrmOptionDescRec *table, const QStringList &first)
+{
+    QStringList leading, trailing;
+    for (const XrmOptionDescRec *o = table; o && o->option; ++o) {
+        QString name = QString::fromUtf8(o->option);
+        (first.contains(name) ? leading : trailing) << (o->argKind == XrmoptionSepArg ? name + " VALUE" : name);
+    }
+    return (leading + trailing).join(' ');
+}
+
+QStringList switchNames(const XrmOptionDescRec *table)
 {
     QStringList names;
     for (const XrmOptionDescRec *o = table; o && o->option; ++o)
-        names << (o->argKind == XrmoptionSepArg ? QString::fromUtf8(o->option) + " VALUE" : QString::fromUtf8(o->option));
-    return names.join(' ');
+        names << QString::fromUtf8(o->option);
+    return names;
 }

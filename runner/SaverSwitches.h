@@ -14,6 +14,13 @@ struct SaverSwitches {
     QString error;
 };
 
-SaverSwitches parseSaverSwitches(const XrmOptionDescRec *table, const QStringList &args);
-// The switches of a table, in order, separated by spaces.
-QString switchList(const XrmOptionDescRec *table);
+// `defaults` are the saver's registered default values: a switch whose resource defaults to a number
+// takes only a number. `ownSwitches` (the saver's own, before the built-in ones were merged in) are
+// listed first when a switch is not understood.
+SaverSwitches parseSaverSwitches(const XrmOptionDescRec *table, const QStringList &args,
+                                 const QVariantMap &defaults = {}, const QStringList &ownSwitches = {});
+// The switches of a table separated by spaces: those named in `first` first, then the others, each
+// group in table order.
+QString switchList(const XrmOptionDescRec *table, const QStringList &first = {});
+// The switch names of a table, in order.
+QStringList switchNames(const XrmOptionDescRec *table);

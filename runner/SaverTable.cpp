@@ -2,13 +2,12 @@
 
 #include "host/screenhack.h"
 #include "platform/Bundle.h"
-
-#include <QFileInfo>
+#include "platform/SaverNames.h"
 
 SaverTable SaverTable::of(Bundle &bundle)
 {
     SaverTable t;
-    QString symbol = QFileInfo(bundle.bundlePath()).completeBaseName().toLower() + "_drowsel_function_table";
+    QString symbol = SaverNames::tableSymbol(bundle.bundlePath());
     t.m_table = static_cast<drowsel_function_table *>(bundle.dataPointerForName(symbol));
     return t;
 }
@@ -20,5 +19,5 @@ const XrmOptionDescRec *SaverTable::options() const
 
 QString SaverTable::preferencesDomain() const
 {
-    return QStringLiteral("org.drowsel.") + QString::fromUtf8(m_table && m_table->progclass ? m_table->progclass : "");
+    return SaverNames::preferencesDomain(QString::fromUtf8(m_table && m_table->progclass ? m_table->progclass : ""));
 }

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -58,10 +60,24 @@ void quitOnSignals(QCoreApplication &app)
     sigaction(SIGINT, &sa, nullptr);
 }
 
-bool haveDisplay()
+// Whether Qt can open a display of the kind the environment asks for. Qt aborts when it cannot, so an X
+// display named by DISPLAY is tried here first.
+enum class DisplayState { Usable, None, Unreachable };
+
+DisplayState displayState()
 {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return DisplayState::Usable;
+    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return DisplayState::Usable;
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return DisplayState::None;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    bool ok = connection && !xcb_connection_has_error(connection);
+    if (connection)
+        xcb_disconnect(connection);
+    return ok ? DisplayState::Usable : DisplayState::Unreachable;
 }
 
 struct Views {
@@ -106,15 +122,28 @@ int main(int argc, char **argv)
     DrowselCommand c = DrowselCommand::parse(args, &error);
     if (!error.isEmpty())
         return complain(error);
-    if (c.help) {
-        fputs(qPrintable(DrowselCommand::usage()), stdout);
+    if (c.help || c.bare) {
+        fputs(qPrintable(DrowselCommand::usage()), c.bare ? stderr : stdout);
+        return c.bare ? 1 : 0;
+    }
+    if (c.version) {
+        printf("drowsel %s\n", DROWSEL_VERSION);
         return 0;
     }
-    if (!haveDisplay()) {
-        if (c.frames == 0 && !c.list)
-            return complain("no display to show a saver on (DISPLAY is not set); "
-                            "use --frames N --output FILE.png to draw off screen");
+    if (c.list) {
+        // Listing needs no display at all.
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        DisplayState display = displayState();
+        if (display != DisplayState::Usable) {
+            if (c.frames == 0) {
+                QString why = display == DisplayState::None
+                                  ? QString("no display to show a saver on (DISPLAY is not set)")
+                                  : QString("cannot open display \"%1\"").arg(qEnvironmentVariable("DISPLAY"));
+                return complain(why + "; use --frames N --output FILE.png to draw off screen");
+            }
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
     }
 
     // Qt complains on standard error when this is unset; give it the private folder it would use anyway.
@@ -127,7 +156,10 @@ int main(int argc, char **argv)
     app.setApplicationName("drowsel");
     SaverLocator locator(QCoreApplication::applicationDirPath());
     if (c.list) {
-        for (const QString &name : locator.saverNames())
+        const QStringList names = locator.saverNames();
+        if (names.isEmpty())
+            return complain(QString("no savers found; looked in %1").arg(locator.searchPath().join(", ")));
+        for (const QString &name : names)
             printf("%s\n", qPrintable(name));
         return 0;
     }
@@ -141,6 +173,8 @@ int main(int argc, char **argv)
         return complain(QString("%1: cannot load %2: %3")
                             .arg(c.saver, path, bundle ? bundle->loadError() : QString("no Contents/Info.json")));
     QString name = bundle->name();
+    // The saver's own switches, read before a view merges the built-in ones into its table.
+    const QStringList ownSwitches = switchNames(SaverTable::of(*bundle).options());
 
     Views views;
     auto makeView = [&](const QRect &frame, bool preview) {
@@ -156,10 +190,11 @@ int main(int argc, char **argv)
 
     // Construction merged the saver's switches with the built-in ones; read this run's switches against them.
     SaverTable table = SaverTable::of(*bundle);
-    SaverSwitches switches = parseSaverSwitches(table.options(), c.switches);
+    UserDefaults &defaults = UserDefaults::forDomain(table.preferencesDomain());
+    SaverSwitches switches =
+        parseSaverSwitches(table.options(), c.switches, defaults.registeredDefaults(), ownSwitches);
     if (!switches.error.isEmpty())
         return complain(QString("%1: %2").arg(name, switches.error));
-    UserDefaults &defaults = UserDefaults::forDomain(table.preferencesDomain());
     for (auto it = switches.resources.cbegin(); it != switches.resources.cend(); ++it)
         defaults.setArgument(it.key(), it.value());
 
@@ -173,6 +208,8 @@ int main(int argc, char **argv)
         for (int i = 0; i < int(views.list.size()); ++i) {
             ScreenSaverView *v = views.list[size_t(i)].get();
             v->setUserActivityHandler([] { QCoreApplication::exit(0); });
+            // Pointer motion must arrive from the start, not only once the saver draws.
+            v->setMouseTracking(true);
             if (i < screens.size())
                 v->setGeometry(screens[i]->geometry());
             v->showFullScreen();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds Drowsel and runs the Patchwork saver in a window. With no display it draws frames off screen
-# into an image instead and says where it put it.
+# Builds the drowsel program and the savers and runs the Patchwork saver in a window. With no display it
+# draws frames off screen into an image instead and says where it put it.
 set -euo pipefail
+# Only the programs and the savers: a first run need not compile the tests and benchmarks.
+DROWSEL_BUILD_TARGETS="drowsel savers"
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

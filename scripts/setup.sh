@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Drowsel needs to build and run (Debian packages), then configures and builds into build/.
-# Sourced by run.sh and test.sh; safe to run again: it only installs what is missing.
+# Sourced by run.sh (which builds only what running needs) and test.sh (everything); safe to run again: it
+# only installs what is missing.
 set -euo pipefail
 
 DROWSEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -10,7 +11,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6opengl6-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libxcb1-dev
-  libpugixml-dev
+  libpugixml-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
@@ -30,4 +31,6 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 cmake -S "$DROWSEL_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+# DROWSEL_BUILD_TARGETS narrows the build (run.sh needs only the programs and the savers); all by default.
+read -r -a targets <<< "${DROWSEL_BUILD_TARGETS:-all}"
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${targets[@]}"

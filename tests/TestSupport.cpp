@@ -45,8 +45,19 @@ std::string stderrOf(const std::function<void()> &body)
 
 QString freshDomain(const char *stem)
 {
+    // Named after the running test, so that a death-test child (which runs only that test) computes the
+    // same names as its parent, whether the parent runs one test or all of them.
+    static std::string lastTest;
     static int counter = 0;
-    return QStringLiteral("org.drowsel.test.%1.%2").arg(QString::fromLatin1(stem)).arg(++counter);
+    const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("none");
+    if (name != lastTest) {
+        lastTest = name;
+        counter = 0;
+    }
+    return QStringLiteral("org.drowsel.test.%1.%2.%3")
+        .arg(QString::fromLatin1(stem), QString::fromStdString(name))
+        .arg(++counter);
 }
 
 } // namespace TestSupport

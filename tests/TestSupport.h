@@ -23,7 +23,7 @@ std::unique_ptr<ScreenSaverView> makeView(const QString &bundlePath, const QRect
 void *bundleSymbol(const QString &bundlePath, const char *symbol);
 // What `body` writes to standard error.
 std::string stderrOf(const std::function<void()> &body);
-// A preferences domain name no other test uses.
+// A preferences domain name no other test uses (the same in a death-test child as in its parent).
 QString freshDomain(const char *stem);
 
 } // namespace TestSupport

@@ -1,9 +1,26 @@
 #include "platform/Bundle.h"
 #include "platform/PlatformLog.h"
+#include "platform/SaverNames.h"
 #include "platform/ScreenSaverView.h"
 #include "tests/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+void writeInfo(const QString &bundlePath, const QByteArray &info)
+{
+    QDir().mkpath(bundlePath + "/Contents");
+    QFile f(bundlePath + "/Contents/Info.json");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(info);
+}
+
+} // namespace
 
 TEST(Bundle, ReadsInfoAndFindsItsModuleSymbolsAndClass)
 {
@@ -34,10 +51,39 @@ TEST(Bundle, AnObjectKnowsTheBundleOfItsClass)
 TEST(Bundle, MissingOrBrokenInfoIsNoBundle)
 {
     EXPECT_FALSE(Bundle::open("/nonexistent/Thing.saver"));
+    QTemporaryDir dir;
+    for (const QByteArray &info : {QByteArray("{\"name\": \"Odd\""), QByteArray("[\"Odd\"]")}) {
+        writeInfo(dir.path() + "/Odd.saver", info);
+        EXPECT_FALSE(Bundle::open(dir.path() + "/Odd.saver")) << info.constData();
+    }
+}
+
+TEST(Bundle, InfoIsReadByThePreferencesJsonReader)
+{
+    // Integers and doubles stay apart, as in preferences files; a byte-order mark is allowed.
+    QTemporaryDir dir;
+    writeInfo(dir.path() + "/Odd.saver", "\xEF\xBB\xBF{\"name\": \"Odd\", \"build\": 18446744073709551615,"
+                                        " \"ratio\": 2.0, \"count\": 2, \"tags\": [\"a\", 1]}");
+    auto bundle = Bundle::open(dir.path() + "/Odd.saver");
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->name(), "Odd");
+    EXPECT_EQ(bundle->info().value("build"), QVariant(qulonglong(18446744073709551615ull)));
+    EXPECT_EQ(bundle->info().value("ratio").typeId(), QMetaType::Double);
+    EXPECT_EQ(bundle->info().value("count"), QVariant(qlonglong(2)));
+    EXPECT_EQ(bundle->info().value("tags"), QVariant(QVariantList{QString("a"), qlonglong(1)}));
 }
 
 TEST(PlatformLogDeathTest, AssertionFailureNamesMethodFileAndMessage)
 {
     EXPECT_DEATH(platform_assert_failed("DrowselView::startAnimation", "host/DrowselView", "already %s", "animating"),
                  "DrowselView::startAnimation.*host/DrowselView.*already animating");
+}
+
+TEST(SaverNames, TableSymbolAndPreferencesDomain)
+{
+    EXPECT_EQ(SaverNames::tableSymbol("/opt/savers/Engine.saver"), "engine_drowsel_function_table");
+    EXPECT_EQ(SaverNames::tableSymbol("My.Odd.saver"), "my.odd_drowsel_function_table");
+    EXPECT_EQ(SaverNames::preferencesDomain("Engine"), "org.drowsel.Engine");
+    EXPECT_EQ(SaverNames::progclassOfDomain("org.drowsel.Engine"), "Engine");
+    EXPECT_EQ(SaverNames::progclassOfDomain("com.example.Engine"), "");
 }

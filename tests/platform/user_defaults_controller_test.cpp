@@ -2,6 +2,8 @@
 #include "platform/UserDefaultsController.h"
 #include "tests/TestSupport.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,4 +55,22 @@ TEST_F(ControllerFixture, AppliesImmediatelyWritesEachEditAndObserversHearOfIt)
     c.setValue("delay", qlonglong(43));
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0], QVariant(qlonglong(42)));
+}
+
+TEST_F(ControllerFixture, AFailedSaveIsReportedAndObserversHearNothing)
+{
+    UserDefaultsController c(defaults, initial);
+    c.setAppliesImmediately(true);
+    int heard = 0;
+    c.addObserver("delay", [&](const QString &, const QVariant &) { ++heard; });
+    // A folder where the file should be: it cannot be read, so it is not saved over.
+    ASSERT_TRUE(QDir().mkpath(defaults.filePath()));
+    std::string err = TestSupport::stderrOf([&] { EXPECT_FALSE(c.setValue("delay", qlonglong(7))); });
+    EXPECT_NE(err.find("cannot save preferences"), std::string::npos) << err;
+    TestSupport::stderrOf([&] { EXPECT_FALSE(c.revertToInitialValues()); });
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(c.value("delay"), QVariant(qlonglong(30000)));
+    ASSERT_TRUE(QDir().rmdir(defaults.filePath()));
+    EXPECT_TRUE(c.setValue("delay", qlonglong(8)));
+    EXPECT_EQ(heard, 1);
 }

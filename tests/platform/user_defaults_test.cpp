@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using TestSupport::freshDomain;
 using TestSupport::stderrOf;
 
@@ -46,7 +48,9 @@ TEST(UserDefaults, LayersArgumentsOverSavedOverRegistered)
     d.setArgument("delay", qlonglong(5));
     EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(5)));
     // Arguments are for this run only: they never reach the file.
-    EXPECT_FALSE(readFile(d.filePath()).contains("5,"));
+    auto saved = PreferencesFile::parse(readFile(d.filePath()));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, (QVariantMap{{"delay", qlonglong(100)}}));
     d.clearArguments();
     ASSERT_TRUE(d.removeObject("delay"));
     EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(30000)));
@@ -65,9 +69,10 @@ TEST(UserDefaults, ValuesSavedByAnotherProcessKeepTheirTypes)
                                         {"ratio", 2.0},
                                         {"small", 0.1},
                                         {"name", QString::fromUtf8("caf\xc3\xa9 \"quoted\"\n\\")}});
+            fprintf(stderr, ok ? "child saved\n" : "child failed\n");
             exit(ok ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(0), "child saved");
     EXPECT_EQ(d.objectForKey("flag").typeId(), QMetaType::Bool);
     EXPECT_EQ(d.objectForKey("flag").toBool(), true);
     EXPECT_EQ(d.objectForKey("count").typeId(), QMetaType::LongLong);
@@ -83,8 +88,13 @@ TEST(UserDefaults, SavingKeepsWhatAnotherProcessSavedMeanwhile)
     QString domain = freshDomain("merge");
     UserDefaults &d = UserDefaults::forDomain(domain);
     ASSERT_TRUE(d.setObject("mine", qlonglong(1)));
-    EXPECT_EXIT(exit(UserDefaults::forDomain(domain).setObject("theirs", qlonglong(2)) ? 0 : 1),
-                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            bool ok = UserDefaults::forDomain(domain).setObject("theirs", qlonglong(2));
+            fprintf(stderr, ok ? "child saved\n" : "child failed\n");
+            exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "child saved");
     ASSERT_TRUE(d.setObject("mine", qlonglong(3)));
     auto saved = PreferencesFile::parse(readFile(d.filePath()));
     ASSERT_TRUE(saved);
@@ -94,10 +104,13 @@ TEST(UserDefaults, SavingKeepsWhatAnotherProcessSavedMeanwhile)
 
 TEST(UserDefaults, CorruptFileWarnsOnceIsKeptAsideAndDefaultsApply)
 {
-    UserDefaults &d = UserDefaults::forDomain(freshDomain("corrupt"));
+    QString domain = freshDomain("corrupt");
+    UserDefaults &d = UserDefaults::forDomain(domain);
     d.registerDefaults({{"delay", qlonglong(30000)}});
     const QByteArray garbage = "{\"delay\": 12, oops";
+    const QByteArray older = "an older corrupt file";
     writeFile(d.filePath(), garbage);
+    writeFile(d.filePath() + ".corrupt", older);
 
     std::string err = stderrOf([&] {
         EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(30000)));
@@ -105,19 +118,28 @@ TEST(UserDefaults, CorruptFileWarnsOnceIsKeptAsideAndDefaultsApply)
     });
     EXPECT_NE(err.find(d.filePath().toStdString()), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line expected: " << err;
+    // Named after the saver whose preferences they are: its progclass follows "org.drowsel.".
+    EXPECT_EQ(err.rfind(domain.mid(12).toStdString() + ": ", 0), 0u) << err;
 
-    ASSERT_TRUE(d.setObject("delay", qlonglong(5)));
-    EXPECT_EQ(readFile(d.filePath() + ".corrupt"), garbage);
+    std::string more = stderrOf([&] { ASSERT_TRUE(d.setObject("delay", qlonglong(5))); });
+    EXPECT_EQ(more, "") << "reported once";
+    EXPECT_EQ(readFile(d.filePath() + ".corrupt"), older);
+    EXPECT_EQ(readFile(d.filePath() + ".corrupt.1"), garbage);
     EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(5)));
 }
 
 TEST(PreferencesFile, RejectsWhatIsNotAFlatObjectOfPlainValues)
 {
     for (const char *text : {"", "[]", "{", "{\"a\":}", "{\"a\":1,}", "{\"a\":[1]}", "{\"a\":1} x", "{\"a\":\"\\q\"}",
-                             "{\"a\":tru}", "{\"a\":01.}"})
+                             "{\"a\":tru}", "{\"a\":01.}", "{\"a\":\"\\ud800\"}", "{\"a\":null}", "{\"a\":NaN}"})
         EXPECT_FALSE(PreferencesFile::parse(text)) << text;
     auto ok = PreferencesFile::parse(" { \"a\" : -1.5e2 , \"b\":\"\\u00e9\\ud83d\\ude00\" } ");
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->value("a"), QVariant(-150.0));
     EXPECT_EQ(ok->value("b").toString(), QString::fromUtf8("\xc3\xa9\xf0\x9f\x98\x80"));
+    // Nesting a hundred thousand deep is refused, not a stack overflow.
+    QByteArray deep = "{\"a\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}";
+    QString why;
+    EXPECT_FALSE(PreferencesFile::parse(deep, &why));
+    EXPECT_FALSE(why.isEmpty());
 }

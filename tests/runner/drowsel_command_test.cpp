@@ -1,12 +1,14 @@
 // The drowsel command, run as a user runs it.
 #include "platform/PreferencesFile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,7 +47,13 @@ TEST(DrowselCommand, BadInputIsOneLineAndStatusOne)
         {{"Patchwork", "-count"}, "switch \"-count\" needs a value"},
         {{"--size", "wide", "Patchwork"}, "--size \"wide\" is not WIDTHxHEIGHT"},
         {{"--frames", "3", "Patchwork"}, "--frames and --output go together"},
-        {{}, "no saver named"},
+        {{"--size", "16385x600", "Patchwork"}, "--size \"16385x600\" is larger than a screen can be"},
+        {{"--size", "800x99999", "Patchwork"}, "is larger than a screen can be (16384 pixels a side at most)"},
+        {{"--window-id", "0x100200006", "Patchwork"}, "--window-id \"0x100200006\" is not an X window"},
+        {{"--window-id", "4294967296", "Patchwork"}, "window ids fit in 32 bits"},
+        {{"Patchwork", "-delay", "abc"}, "Patchwork: switch \"-delay\" takes a number, not \"abc\""},
+        {{"Patchwork", "-count", "12x"}, "switch \"-count\" takes a number, not \"12x\""},
+        {{"--window-id"}, "--window-id needs a window number"},
     };
     for (const Case &c : cases) {
         Outcome r = drowsel(c.args);
@@ -54,9 +62,61 @@ TEST(DrowselCommand, BadInputIsOneLineAndStatusOne)
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     }
+    // The saver's own switches come first, then the built-in ones.
     Outcome r = drowsel({"Patchwork", "-bogus"});
-    EXPECT_TRUE(r.err.contains("-delay VALUE") && r.err.contains("-no-stitch") && r.err.contains("-fps"))
-        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("valid switches are: -delay VALUE -count VALUE")) << r.err.toStdString();
+    EXPECT_LT(r.err.indexOf("-no-stitch"), r.err.indexOf("-fps")) << r.err.toStdString();
+}
+
+TEST(DrowselCommand, BareCommandShowsUsageAndVersionIsThere)
+{
+    Outcome bare = drowsel({});
+    EXPECT_EQ(bare.status, 1);
+    EXPECT_TRUE(bare.err.startsWith("usage: drowsel")) << bare.err.toStdString();
+    Outcome version = drowsel({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(QRegularExpression("^drowsel \\d+\\.\\d+\\.\\d+\n$").match(version.out).hasMatch())
+        << version.out.toStdString();
+}
+
+TEST(DrowselCommand, ListWithNoSaverSaysWhereItLooked)
+{
+    // A copy of the program away from the build's savers, with every other place empty.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/bin"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DROWSEL_BIN_DIR) + "/drowsel", dir.path() + "/bin/drowsel"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DROWSEL_SAVER_PATH", dir.path() + "/none");
+    env.insert("XDG_DATA_HOME", dir.path() + "/data");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(dir.path() + "/bin/drowsel", {"--list"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(err.startsWith("drowsel: no savers found; looked in " + dir.path() + "/none, ")) << err.toStdString();
+    EXPECT_TRUE(err.contains(dir.path() + "/data/drowsel/savers")) << err.toStdString();
+    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+}
+
+TEST(DrowselCommand, ADisplayThatIsNotThereIsOneLineNotAnAbort)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", ":4093"); // no server there
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    Outcome window = drowsel({"Patchwork"}, env);
+    EXPECT_EQ(window.status, 1);
+    EXPECT_EQ(window.err, "drowsel: cannot open display \":4093\"; use --frames N --output FILE.png to draw off screen\n");
+    Outcome list = drowsel({"--list"}, env);
+    EXPECT_EQ(list.status, 0) << list.err.toStdString();
+    EXPECT_TRUE(list.out.split('\n').contains("Patchwork"));
+    QString png = dir.path() + "/f.png";
+    Outcome frames = drowsel({"--frames", "2", "--size", "64x48", "--output", png, "Patchwork"}, env);
+    EXPECT_EQ(frames.status, 0) << frames.err.toStdString();
+    EXPECT_EQ(QImage(png).size(), QSize(64, 48));
 }
 
 TEST(DrowselCommand, DrawsFramesOffScreenWithoutSavingItsSwitches)
