@@ -13,6 +13,11 @@ GLXContext the_context_handle = nullptr;
 
 } // namespace
 
+DrowselGLView::DrowselGLView(const QRect &frame, bool isPreview, QWidget *parent)
+    : DrowselView(frame, isPreview, parent)
+{
+}
+
 DrowselGLView::~DrowselGLView() = default;
 
 std::vector<int> DrowselGLView::pixelFormatAttributes(bool doubleBuffer, bool multiSample)

@@ -12,7 +12,7 @@ class GLContext;
 // stop and start, and makes it current before every callback that may draw.
 class DrowselGLView : public DrowselView {
 public:
-    using DrowselView::DrowselView;
+    DrowselGLView(const QRect &frame, bool isPreview, QWidget *parent = nullptr);
     ~DrowselGLView() override;
 
     void stopAnimation() override;

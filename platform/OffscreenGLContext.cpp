@@ -51,7 +51,8 @@ std::unique_ptr<GLContext> OffscreenGLContext::create(QWidget *view, const GLPix
     EGLDisplay display = surfacelessDisplay();
     if (display == EGL_NO_DISPLAY || !eglBindAPI(EGL_OPENGL_API))
         return nullptr;
-    const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    // Nothing is drawn to an EGL surface; only pbuffer-capable configurations exist without a window system.
+    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint found = 0;
     if (!eglChooseConfig(display, attributes, &config, 1, &found) || found < 1)
