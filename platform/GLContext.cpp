@@ -88,9 +88,15 @@ public:
     {
         if (!m_widget)
             return QImage();
-        QImage frame = m_widget->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        QImage frame = m_widget->grabFramebuffer();
         makeCurrent();
-        return frame;
+        // The window shows the colour channels as drawn, whatever alpha the blending left: read them so,
+        // rather than un-premultiplying them by that alpha.
+        if (frame.format() == QImage::Format_RGBA8888 || frame.format() == QImage::Format_RGBA8888_Premultiplied)
+            frame.reinterpretAsFormat(QImage::Format_RGBX8888);
+        else if (frame.format() == QImage::Format_ARGB32 || frame.format() == QImage::Format_ARGB32_Premultiplied)
+            frame.reinterpretAsFormat(QImage::Format_RGB32);
+        return frame.convertToFormat(QImage::Format_RGB32);
     }
     bool isOffScreen() const override { return false; }
 
