@@ -138,7 +138,10 @@ const char **build_defaults(const vespren_function_table *vmft)
             size_t end = text.find('\n', start);
             if (end == std::string::npos)
                 end = text.size();
-            lines.push_back(text.substr(start, end - start));
+            // An empty line would be refused by the resource database as a line without a colon, which
+            // stops the process; it says nothing, so it is left out.
+            if (end > start)
+                lines.push_back(text.substr(start, end - start));
             start = end + 1;
         }
     }
