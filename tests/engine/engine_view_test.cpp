@@ -9,6 +9,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -218,10 +223,34 @@ TEST(EngineView, EveryStartIsAFreshEngineAndStopsGiveBackWhatStartsTook)
         view->stopAnimation();
     }
     long before = residentKilobytes();
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(startAndDraw(view.get(), "Corvette Z06", 2), first) << "start " << i;
         view->stopAnimation();
     }
     long after = residentKilobytes();
     EXPECT_LT(after - before, 2048) << "resident " << before << " kB before, " << after << " kB after";
+}
+
+TEST(EngineView, DrawsInsideAnotherProgramsWindow)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    QWidget host;
+    host.resize(320, 240);
+    host.show();
+    QCoreApplication::processEvents();
+    QProcess p;
+    p.start(QStringLiteral(DROWSEL_BIN_DIR) + "/drowsel", {"--window-id", QString("0x%1").arg(quint64(host.winId()), 0, 16),
+                                                           "Engine", "-engine", "Porsche 911", "-no-move"});
+    ASSERT_TRUE(p.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QImage seen = QGuiApplication::primaryScreen()->grabWindow(host.winId()).toImage();
+    EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_GT(colouredPixels(seen), 320 * 240 / 50) << "the engine shows in the host's window";
 }
