@@ -383,7 +383,8 @@ void release_engine(ModeInfo *mi)
     if (e->xfont)
         XFreeFont(mi->dpy, e->xfont);
     memset(e, 0, sizeof *e);
-    screen_live[size_t(mi->screen_number)] = false;
+    if (size_t(mi->screen_number) < screen_live.size())
+        screen_live[size_t(mi->screen_number)] = false;
     for (bool live : screen_live)
         if (live)
             return;
