@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
@@ -97,6 +98,15 @@ long residentKilobytes()
         fclose(f);
     }
     return resident * 4;
+}
+
+bool sendMouse(ScreenSaverView *view, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
+{
+    Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    e.setAccepted(false);
+    QCoreApplication::sendEvent(view, &e);
+    return e.isAccepted();
 }
 
 struct DrowselRun {
@@ -253,4 +263,21 @@ TEST(EngineView, DrawsInsideAnotherProgramsWindow)
     ASSERT_TRUE(p.waitForFinished(5000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_GT(colouredPixels(seen), 320 * 240 / 50) << "the engine shows in the host's window";
+}
+
+TEST(EngineView, ADragTurnsTheEngineAndHoldingTheButtonStopsItsTumble)
+{
+    auto view = makeEngine("BMW M3");
+    engineDefaults().setArgument("spin", true);
+    startAndDraw(view.get(), "BMW M3", 1);
+    EXPECT_FALSE(sendMouse(view.get(), QEvent::MouseMove, QPointF(100, 100), Qt::NoButton)) << "no drag yet";
+    ASSERT_TRUE(sendMouse(view.get(), QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton));
+    // The crank comes round every 60 frames; with the button held nothing else moves.
+    QImage held = drawMore(view.get(), 1);
+    EXPECT_EQ(drawMore(view.get(), 60), held) << "the tumble waits while the button is down";
+    EXPECT_TRUE(sendMouse(view.get(), QEvent::MouseMove, QPointF(200, 150), Qt::LeftButton));
+    EXPECT_NE(drawMore(view.get(), 60), held) << "the drag turned the engine";
+    EXPECT_TRUE(sendMouse(view.get(), QEvent::MouseButtonRelease, QPointF(200, 150), Qt::NoButton));
+    view->stopAnimation();
+    engineDefaults().setArgument("spin", false);
 }
