@@ -106,8 +106,11 @@ void vespren_free(Display *, Window, void *closure);
 constexpr drowsel_function_table vespren_drowsel_function_table(
     vespren_function_table *table, void (*fps_cb)(Display *, Window, fps_state *, void *closure) = nullptr)
 {
-    return drowsel_function_table{nullptr, nullptr, nullptr, vespren_setup, table,   nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, fps_cb,        nullptr, nullptr};
+    drowsel_function_table t{};
+    t.setup_cb = vespren_setup;
+    t.setup_arg = table;
+    t.fps_cb = fps_cb;
+    return t;
 }
 
 // Accessors hacks of this interface use on their ModeInfo.
