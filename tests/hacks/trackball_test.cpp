@@ -1,4 +1,7 @@
 #include "hacks/glx/trackball.h"
+#include "tests/hacks/OffscreenGL.h"
+
+#include <GL/gl.h>
 
 #include <gtest/gtest.h>
 
@@ -154,4 +157,26 @@ TEST(TrackballDeathTest, OnlyWheelButtonsTurn)
 {
     TrackballPtr ts(gltrackball_init());
     EXPECT_DEATH(gltrackball_mousewheel(ts.get(), 3, 10, 0), "button 3 is not a wheel button");
+}
+
+TEST(Trackball, RotateMultipliesTheCurrentMatrixByTheRotationMatrixAsStored)
+{
+    OffscreenGL gl(8, 8);
+    ASSERT_TRUE(gl.ok()) << "no GL context";
+    TrackballPtr ts(gltrackball_init());
+    gltrackball_start(ts.get(), 10, 20, 100, 100);
+    gltrackball_track(ts.get(), 70, 40, 100, 100);
+    float m[4][4];
+    build_rotmatrix(m, ts->q);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glScalef(2, 2, 2);
+    gltrackball_rotate(ts.get());
+    GLfloat got[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, got);
+    // GL reads the array column by column: element i of it lands at element i of the matrix it returns.
+    const float *e = &m[0][0];
+    for (int i = 0; i < 16; i++)
+        EXPECT_NEAR(got[i], (i % 4 == 3 ? 1.0f : 2.0f) * e[i], 1e-6) << i;
 }
