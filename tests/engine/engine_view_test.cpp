@@ -281,3 +281,15 @@ TEST(EngineView, ADragTurnsTheEngineAndHoldingTheButtonStopsItsTumble)
     view->stopAnimation();
     engineDefaults().setArgument("spin", false);
 }
+
+TEST(EngineView, FollowsAResize)
+{
+    auto view = makeEngine("Audi Quattro", QSize(160, 120));
+    startAndDraw(view.get(), "Audi Quattro", 1);
+    view->resize(400, 300);
+    QImage frame = drawMore(view.get(), 1);
+    view->stopAnimation();
+    ASSERT_EQ(frame.size(), QSize(400, 300));
+    // The old viewport covered only the 160 x 120 corner at the bottom left.
+    EXPECT_GT(colouredPixels(frame.copy(200, 0, 200, 300)), 400) << "drawn across the new size";
+}
