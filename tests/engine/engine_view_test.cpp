@@ -293,3 +293,26 @@ TEST(EngineView, FollowsAResize)
     // The old viewport covered only the 160 x 120 corner at the bottom left.
     EXPECT_GT(colouredPixels(frame.copy(200, 0, 200, 300)), 400) << "drawn across the new size";
 }
+
+TEST(EngineView, TitlesNameTheModelAtTheTopLeft)
+{
+    auto plain = makeEngine("BMW M5");
+    QImage without = startAndDraw(plain.get(), "BMW M5", 1);
+    plain->stopAnimation();
+    engineDefaults().setArgument("titles", true);
+    auto titled = makeEngine("BMW M5");
+    QImage with = startAndDraw(titled.get(), "BMW M5", 1);
+    titled->stopAnimation();
+    engineDefaults().setArgument("titles", false);
+    // Two lines of white text ("BMW M5", "6 Cylinder") from (10, 10) down; the engine itself stays clear of
+    // that corner.
+    QRect corner(0, 0, 120, 60);
+    EXPECT_EQ(colouredPixels(without.copy(corner)), 0);
+    int white = 0;
+    QImage c = with.copy(corner);
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            white += (c.pixel(x, y) & 0xffffff) == 0xffffff;
+    EXPECT_GT(white, 50);
+    EXPECT_EQ(with.copy(0, 80, 320, 160), without.copy(0, 80, 320, 160)) << "the engine is the same below";
+}
