@@ -12,6 +12,7 @@ struct DrowselCommand {
     bool list = false;
     bool help = false;
     bool fullscreen = false;
+    bool prefs = false;
     QSize size{800, 600};
     std::optional<unsigned long long> windowId;
     int frames = 0;
