@@ -35,12 +35,27 @@ DrowselConfigSheet::DrowselConfigSheet(const XrmOptionDescRec *options, UserDefa
 DrowselConfigSheet *DrowselConfigSheet::create(const QString &path, const XrmOptionDescRec *options,
                                                UserDefaultsController *controller, QWidget *parent)
 {
-    auto *sheet = new DrowselConfigSheet(options, controller, parent);
-    if (!sheet->build(path)) {
-        delete sheet;
+    if (path.isEmpty()) {
+        platform_log("can't URLify \"%s\"", qPrintable(path));
         return nullptr;
     }
-    return sheet;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        platform_log("XML Error: %s: %s", qPrintable(path), qPrintable(file.errorString()));
+        return nullptr;
+    }
+    return createFromText(file.readAll(), path, options, controller, parent);
+}
+
+DrowselConfigSheet *DrowselConfigSheet::createFromText(const QByteArray &text, const QString &path,
+                                                       const XrmOptionDescRec *options,
+                                                       UserDefaultsController *controller, QWidget *parent)
+{
+    // Owned here until built, so a stop that unwinds (under a test's fatal handler) frees it.
+    std::unique_ptr<DrowselConfigSheet> sheet(new DrowselConfigSheet(options, controller, parent));
+    if (!sheet->build(text, path))
+        return nullptr;
+    return sheet.release();
 }
 
 DrowselConfigSheet::~DrowselConfigSheet()
@@ -50,20 +65,8 @@ DrowselConfigSheet::~DrowselConfigSheet()
         m_controller->removeObserver(b.observer);
 }
 
-bool DrowselConfigSheet::build(const QString &path)
+bool DrowselConfigSheet::build(const QByteArray &text, const QString &path)
 {
-    if (path.isEmpty()) {
-        platform_log("can't URLify \"%s\"", qPrintable(path));
-        return false;
-    }
-    QFile file(path);
-    QByteArray text;
-    if (file.open(QIODevice::ReadOnly))
-        text = file.readAll();
-    else {
-        platform_log("XML Error: %s: %s", qPrintable(path), qPrintable(file.errorString()));
-        return false;
-    }
     pugi::xml_document doc;
     // Whitespace between elements, CDATA and comments all arrive as nodes, as the dispatcher expects.
     pugi::xml_parse_result result =
@@ -85,7 +88,8 @@ bool DrowselConfigSheet::build(const QString &path)
     else if (!attrs.contains("name"))
         platform_log("no name in \"%s\"", qPrintable(attrs["_label"]));
 
-    m_area = container(nullptr);
+    // Widgets belong to the sheet from the start; placing them moves them into their containers.
+    m_area = container(this);
     traverse_children(m_area.get(), root);
     layoutSheet();
     return true;
@@ -182,7 +186,7 @@ void DrowselConfigSheet::layoutSheet()
 
     // Button row: Reset to Defaults at the left, Cancel 10 left of OK at the right; OK and Cancel 68 wide.
     double W = area->frame.width;
-    m_buttonRow = new QWidget;
+    m_buttonRow = new QWidget(this);
     auto *reset = new QPushButton(tr("Reset to Defaults"), m_buttonRow);
     m_ok = new QPushButton(tr("OK"), m_buttonRow);
     m_cancel = new QPushButton(tr("Cancel"), m_buttonRow);
@@ -204,7 +208,8 @@ void DrowselConfigSheet::layoutSheet()
     connect(reset, &QPushButton::clicked, this, &DrowselConfigSheet::resetClicked);
 
     if (area->frame.height > kMaxAreaHeight) {
-        platform_log("%s height was %.0f; clipping to %d", "NSView", area->frame.height, int(kMaxAreaHeight));
+        platform_log("%s height was %.0f; clipping to %d", area->widget->metaObject()->className(), area->frame.height,
+                     int(kMaxAreaHeight));
         area->frame.height = kMaxAreaHeight;
     }
 

@@ -32,6 +32,10 @@ public:
     // Null when the file cannot be read as XML.
     static DrowselConfigSheet *create(const QString &path, const XrmOptionDescRec *options,
                                       UserDefaultsController *controller, QWidget *parent = nullptr);
+    // The same from the text of a description; `path` only names it in messages.
+    static DrowselConfigSheet *createFromText(const QByteArray &text, const QString &path,
+                                              const XrmOptionDescRec *options, UserDefaultsController *controller,
+                                              QWidget *parent = nullptr);
     ~DrowselConfigSheet() override;
 
     UserDefaultsController *userDefaultsController() const { return m_controller; }
@@ -62,7 +66,7 @@ protected:
 
 private:
     DrowselConfigSheet(const XrmOptionDescRec *options, UserDefaultsController *controller, QWidget *parent);
-    bool build(const QString &path);
+    bool build(const QByteArray &text, const QString &path);
 
     // The builders: each adds its widgets to `parent` with the row rule and binds the one carrying a value.
     void traverse_children(SheetBox *parent, const pugi::xml_node &node);

@@ -214,9 +214,9 @@ void DrowselConfigSheet::make_desc_label(SheetBox *parent, const pugi::xml_node 
 
 void DrowselConfigSheet::make_text_controls(SheetBox *parent, const pugi::xml_node &)
 {
-    auto groupBox = std::make_unique<SheetBox>(new QWidget, SheetBox::Container, 1, 1);
+    auto groupBox = std::make_unique<SheetBox>(new QWidget(this), SheetBox::Container, 1, 1);
     SheetBox *group = groupBox.get();
-    auto *matrix = new QWidget;
+    auto *matrix = new QWidget(this);
     auto *buttons = new QButtonGroup(matrix);
     const char *titles[] = {"Computer name and time", "Text", "File", "URL", "Shell Cmd"};
     for (int i = 0; i < 5; ++i) {
@@ -266,7 +266,7 @@ void DrowselConfigSheet::make_text_controls(SheetBox *parent, const pugi::xml_no
     for (int i = 0; i < 5; ++i)
         buttons->button(i)->setGeometry(0, int(i * cellHeight), 300, int(cellHeight));
 
-    auto *frame = new QGroupBox(tr("Display Text"));
+    auto *frame = new QGroupBox(tr("Display Text"), this);
     auto wrapper = std::make_unique<SheetBox>(frame, SheetBox::Wrapper, 1, 1);
     wrapper->marginX = 12;
     wrapper->marginY = 12;
