@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -263,7 +264,9 @@ void DrowselConfigSheet::resizeEvent(QResizeEvent *event)
 
 void DrowselConfigSheet::okClicked()
 {
-    // Edits are written to the controller as they are typed, so there is nothing left to commit.
+    // Finish an edit in progress: text fields write as they are typed, number fields when editing ends.
+    if (auto *field = qobject_cast<QLineEdit *>(focusWidget()))
+        emit field->editingFinished();
     m_controller->save();
     restoreArguments();
     m_closed = true;

@@ -192,3 +192,16 @@ TEST(SheetBinding, ChosenFileInTheHomeFolderIsWrittenWithTilde)
     sheet->takeChosenPath(field, "/srv/pictures");
     EXPECT_EQ(env.controller->value("imageDirectory"), "/srv/pictures");
 }
+
+TEST(SheetBinding, OkFinishesTheEditInProgress)
+{
+    SheetEnv env;
+    auto sheet = env.build(SheetEnv::wrap(
+        "<number type=\"spinbutton\" arg=\"-count %\" _label=\"Count\" low=\"1\" high=\"40\" default=\"8\"/>"));
+    QLineEdit *field = control<QLineEdit>(*sheet, "count");
+    ASSERT_TRUE(field);
+    field->setFocus();
+    field->setText("12");
+    sheet->okClicked();
+    EXPECT_EQ(env.defaults->persistentObjectForKey("count"), qlonglong(12));
+}
