@@ -6,6 +6,7 @@
 #include "sheet/InvertedSlider.h"
 #include "tests/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -208,6 +209,8 @@ TEST(SheetLayout, ManyControlsWindowAndResize)
     }
     sheet->setAttribute(Qt::WA_DontShowOnScreen);
     sheet->show();
+    if (!qEnvironmentVariableIsEmpty("DROWSEL_SCREENSHOT_DIR"))
+        sheet->grab().save(qEnvironmentVariable("DROWSEL_SCREENSHOT_DIR") + "/many-controls-sheet.png");
     QSize built = sheet->size();
     EXPECT_EQ(sheet->minimumSize(), built);
     QPushButton *ok = nullptr;
@@ -222,4 +225,28 @@ TEST(SheetLayout, ManyControlsWindowAndResize)
     EXPECT_EQ(sheet->descriptionLabel()->width(), descBefore.width() + 100);
     EXPECT_EQ(sheet->descriptionLabel()->y(), descBefore.y());
     EXPECT_EQ(ok->width(), 68);
+}
+
+TEST(SheetLayout, DisplayTextRowsLineUpWithTheirFields)
+{
+    SheetEnv env;
+    auto sheet = env.build(SheetEnv::wrap("<drowsel-text/>"));
+    ASSERT_TRUE(sheet);
+    QWidget *matrix = sheet->controlsForResource("textMode").front();
+    QList<QAbstractButton *> rows = matrix->findChildren<QAbstractButton *>();
+    ASSERT_EQ(rows.size(), 5);
+    // Each field sits in the row of its source: Text, File, URL, Shell Cmd.
+    const char *fields[] = {"textLiteral", "textFile", "textURL", "textProgram"};
+    for (int i = 0; i < 4; ++i) {
+        QWidget *field = sheet->controlsForResource(fields[i]).front();
+        int centre = field->mapTo(sheet.get(), QPoint(0, field->height() / 2)).y();
+        QRect row(rows[i + 1]->mapTo(sheet.get(), QPoint(0, 0)), rows[i + 1]->size());
+        EXPECT_GE(centre, row.top()) << fields[i];
+        EXPECT_LE(centre, row.bottom()) << fields[i];
+    }
+    // The lowest field ends 5 above the bottom of the list.
+    QWidget *last = sheet->controlsForResource("textProgram").front();
+    EXPECT_EQ(matrix->mapTo(sheet.get(), QPoint(0, matrix->height())).y() -
+                  last->mapTo(sheet.get(), QPoint(0, last->height())).y(),
+              5);
 }
