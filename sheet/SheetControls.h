@@ -4,7 +4,8 @@
 #include <QVariant>
 #include <QWidget>
 
-class QDoubleValidator;
+#include <functional>
+
 class QLabel;
 class QToolButton;
 

@@ -182,8 +182,9 @@ TEST(SwitchToResource, MapsSwitchesThroughTheTable)
         std::string log = TestSupport::stderrOf([&] { resource = switch_to_resource(&sw, SheetEnv::options(), &value); });
         EXPECT_EQ(resource, c.resource) << c.sw;
         EXPECT_EQ(value.has_value(), c.value != nullptr) << c.sw;
-        if (c.value && value)
+        if (c.value && value) {
             EXPECT_EQ(*value, c.value) << c.sw;
+        }
         EXPECT_EQ(log, c.log) << c.sw;
     }
 }
