@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+// In a child process: making a view merges the built-in switches into the bundle's table, which other
+// tests of this program look at before they make one.
 TEST(ConfigureSheet, BundleWithoutDescriptionOffersNone)
 {
-    auto view = TestSupport::makeView(TestSupport::testSaverPath("Bare"));
-    ASSERT_TRUE(view);
-    QWidget *sheet = reinterpret_cast<QWidget *>(1);
-    std::string log = TestSupport::stderrOf([&] { sheet = view->configureSheet(); });
-    EXPECT_EQ(sheet, nullptr);
-    EXPECT_EQ(log, "bare.xml does not exist in the application bundle: " +
-                       (TestSupport::testSaverPath("Bare") + "/Contents/Resources/").toStdString() + "\n");
+    EXPECT_EXIT(
+        {
+            auto view = TestSupport::makeView(TestSupport::testSaverPath("Bare"));
+            _exit(view && view->configureSheet() == nullptr ? 0 : 1);
+        },
+        testing::ExitedWithCode(0),
+        "bare.xml does not exist in the application bundle: [^\n]*/tests/savers/Bare.saver/Contents/Resources/\n");
 }
