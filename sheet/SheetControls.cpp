@@ -129,6 +129,13 @@ QString abbreviate_home(const QString &path)
     return path;
 }
 
+QString chooser_start_location(const QString &fieldText, bool dirs_p)
+{
+    if (!fieldText.isEmpty())
+        return fieldText;
+    return dirs_p ? QDir::homePath() + "/Pictures" : QDir::homePath();
+}
+
 Stepper::Stepper(double minimum, double maximum, double increment, QWidget *parent)
     : QWidget(parent), m_min(minimum), m_max(maximum), m_increment(increment), m_value(minimum)
 {
@@ -279,9 +286,7 @@ static QLineEdit *find_text_field_of_button(QPushButton *button)
 void DrowselConfigSheet::do_file_selector(QPushButton *button, bool dirs_p)
 {
     QLineEdit *field = find_text_field_of_button(button);
-    QString start = field->text();
-    if (start.isEmpty())
-        start = dirs_p ? QDir::homePath() + "/Pictures" : QDir::homePath();
+    QString start = chooser_start_location(field->text(), dirs_p);
     QString chosen = dirs_p ? QFileDialog::getExistingDirectory(this, QString(), start)
                             : QFileDialog::getOpenFileName(this, QString(), start);
     if (chosen.isNull())

@@ -17,6 +17,9 @@ QVariant menu_item_object(const QVariant &obj);
 bool same_menu_value(const QVariant &item, const QVariant &value);
 // The path with the home folder written "~".
 QString abbreviate_home(const QString &path);
+// Where the open panel of a chooser starts: the field's text as it is (a "~" is not expanded), else the
+// home folder, or its "Pictures" folder when choosing folders.
+QString chooser_start_location(const QString &fieldText, bool dirs_p);
 
 // Two arrow buttons that step a value between a minimum and a maximum (no wrapping, auto-repeat).
 class Stepper : public QWidget {

@@ -3,6 +3,7 @@
 #include "tests/sheet/SheetTestSupport.h"
 
 #include "sheet/InvertedSlider.h"
+#include "sheet/SheetControls.h"
 #include "tests/TestSupport.h"
 
 #include <QCheckBox>
@@ -204,4 +205,11 @@ TEST(SheetBinding, OkFinishesTheEditInProgress)
     field->setText("12");
     sheet->okClicked();
     EXPECT_EQ(env.defaults->persistentObjectForKey("count"), qlonglong(12));
+}
+
+TEST(SheetBinding, ChooserStartsInTheFieldsPathOrTheHomeFolder)
+{
+    EXPECT_EQ(chooser_start_location("", true), QDir::homePath() + "/Pictures");
+    EXPECT_EQ(chooser_start_location("", false), QDir::homePath());
+    EXPECT_EQ(chooser_start_location("~/Quilts", true), "~/Quilts");
 }
