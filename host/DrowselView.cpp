@@ -171,8 +171,4 @@ UserDefaultsController *DrowselView::userDefaultsController()
     return m_prefsReader->userDefaultsController();
 }
 
-QWidget *DrowselView::configureSheet()
-{
-    return nullptr;
-}
 

@@ -25,6 +25,9 @@ public:
 
     void setArgument(const QString &key, const QVariant &value);
     void clearArguments();
+    // The value of the argument layer alone (invalid when it has none), and its removal.
+    QVariant argumentForKey(const QString &key) const { return m_arguments.value(key); }
+    void removeArgument(const QString &key) { m_arguments.remove(key); }
 
     // The effective value, or an invalid QVariant when no layer has the key. A change that another
     // process saved is seen within a millisecond; this process's own saves are seen at once.

@@ -14,6 +14,8 @@ QString DrowselCommand::usage()
         "                              a key, a click or moving the pointer ends it\n"
         "  --window-id ID              draw inside the existing X11 window ID (0x-hex or decimal)\n"
         "  --frames N --output FILE    draw N frames off screen and write the last one as a PNG\n"
+        "  --prefs                     open the saver's preferences beside it; each change shows at once,\n"
+        "                              OK keeps the changes and Cancel drops them\n"
         "  --help                      show this help\n"
         "  --version                   print the version\n"
         "Savers are looked for in $DROWSEL_SAVER_PATH, next to this program, in $XDG_DATA_HOME/drowsel/savers,\n"
@@ -45,6 +47,8 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
             c.version = true;
         } else if (a == "--fullscreen") {
             c.fullscreen = true;
+        } else if (a == "--prefs") {
+            c.prefs = true;
         } else if (a == "--size") {
             if (!value(&v))
                 return fail("--size needs a value such as 800x600");
@@ -96,5 +100,7 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
         return fail("--frames and --output go together");
     if (int(c.fullscreen) + int(bool(c.windowId)) + int(c.frames > 0) > 1)
         return fail("choose one of --fullscreen, --window-id and --frames");
+    if (c.prefs && (c.fullscreen || c.windowId || c.frames > 0))
+        return fail("--prefs shows the saver in a window; it goes with none of --fullscreen, --window-id and --frames");
     return c;
 }

@@ -15,6 +15,7 @@ struct DrowselCommand {
     // No arguments at all: the usage is shown, as a complaint (status 1).
     bool bare = false;
     bool fullscreen = false;
+    bool prefs = false;
     QSize size{800, 600};
     std::optional<unsigned long long> windowId;
     int frames = 0;

@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 #include "runner/DrowselCommand.h"
 #include "runner/ForeignWindow.h"
+#include "runner/PreviewLink.h"
 #include "runner/SaverLocator.h"
 #include "runner/SaverSwitches.h"
 #include "runner/SaverTable.h"
@@ -240,6 +241,18 @@ int main(int argc, char **argv)
         first->resize(c.size);
         first->show();
         first->startAnimation();
+        if (c.prefs) {
+            // The preferences sheet stands on its own, beside the preview it drives.
+            QWidget *sheet = first->configureSheet();
+            if (!sheet)
+                return complain(QString("%1 has no preferences to show").arg(name));
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            sheet->setWindowTitle(name + " preferences — Drowsel");
+            linkPreviewToSheet(sheet, first);
+            QObject::connect(&app, &QCoreApplication::aboutToQuit, sheet, [sheet] { delete sheet; });
+            sheet->move(first->frameGeometry().topRight() + QPoint(10, 0));
+            sheet->show();
+        }
     }
     return app.exec();
 }

@@ -1,0 +1,6 @@
+#include <QApplication>
+
+void makeApplication(int *argc, char ***argv)
+{
+    static QApplication app(*argc, *argv);
+}

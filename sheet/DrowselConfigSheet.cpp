@@ -1,0 +1,369 @@
+#include "sheet/DrowselConfigSheet.h"
+
+#include "platform/PlatformLog.h"
+#include "platform/UserDefaults.h"
+#include "platform/UserDefaultsController.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr double kMaxAreaHeight = 550;
+
+std::unique_ptr<SheetBox> container(QWidget *parent)
+{
+    return std::make_unique<SheetBox>(new QWidget(parent), SheetBox::Container, 1, 1);
+}
+
+} // namespace
+
+DrowselConfigSheet::DrowselConfigSheet(const XrmOptionDescRec *options, UserDefaultsController *controller,
+                                       QWidget *parent)
+    : QDialog(parent), m_opts(options), m_controller(controller)
+{
+}
+
+DrowselConfigSheet *DrowselConfigSheet::create(const QString &path, const XrmOptionDescRec *options,
+                                               UserDefaultsController *controller, QWidget *parent)
+{
+    if (path.isEmpty()) {
+        platform_log("can't URLify \"%s\"", qPrintable(path));
+        return nullptr;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        platform_log("XML Error: %s: %s", qPrintable(path), qPrintable(file.errorString()));
+        return nullptr;
+    }
+    return createFromText(file.readAll(), path, options, controller, parent);
+}
+
+DrowselConfigSheet *DrowselConfigSheet::createFromText(const QByteArray &text, const QString &path,
+                                                       const XrmOptionDescRec *options,
+                                                       UserDefaultsController *controller, QWidget *parent)
+{
+    // Owned here until built, so a stop that unwinds (under a test's fatal handler) frees it.
+    std::unique_ptr<DrowselConfigSheet> sheet(new DrowselConfigSheet(options, controller, parent));
+    if (!sheet->build(text, path))
+        return nullptr;
+    return sheet.release();
+}
+
+DrowselConfigSheet::~DrowselConfigSheet()
+{
+    restoreArguments();
+    for (const Binding &b : m_bindings)
+        m_controller->removeObserver(b.observer);
+}
+
+bool DrowselConfigSheet::build(const QByteArray &text, const QString &path)
+{
+    pugi::xml_document doc;
+    // Whitespace between elements, CDATA and comments all arrive as nodes, as the dispatcher expects.
+    pugi::xml_parse_result result =
+        doc.load_buffer(text.constData(), size_t(text.size()),
+                        pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments | pugi::parse_pi);
+    if (!result) {
+        platform_log("XML Error: %s: %s at offset %lld", qPrintable(path), result.description(),
+                     (long long)result.offset);
+        return false;
+    }
+    pugi::xml_node root = doc.document_element();
+    if (!root)
+        return false;
+    if (strcmp(root.name(), "screensaver") != 0)
+        platform_log("top level node is not <drowsel>");
+    SheetAttrs attrs = parse_attrs({"name", "_label"}, root);
+    if (!attrs.contains("_label"))
+        platform_log("no _label in %s", root.name());
+    else if (!attrs.contains("name"))
+        platform_log("no name in \"%s\"", qPrintable(attrs["_label"]));
+
+    // Widgets belong to the sheet from the start; placing them moves them into their containers.
+    m_area = container(this);
+    traverse_children(m_area.get(), root);
+    layoutSheet();
+    return true;
+}
+
+void DrowselConfigSheet::traverse_children(SheetBox *parent, const pugi::xml_node &node)
+{
+    for (pugi::xml_node child : node.children())
+        make_control(parent, child);
+}
+
+void DrowselConfigSheet::make_control(SheetBox *parent, const pugi::xml_node &node)
+{
+    if (node.type() == pugi::node_comment)
+        return;
+    if (node.type() != pugi::node_element) {
+        platform_log("weird XML node kind: %d: %s", node_kind(node), qPrintable(node_text(node)));
+        return;
+    }
+    const char *name = node.name();
+    auto is = [name](const char *n) { return strcmp(name, n) == 0; };
+    if (is("hgroup") || is("vgroup"))
+        make_group(parent, node, is("hgroup"));
+    else if (is("command"))
+        return;
+    else if (is("boolean"))
+        make_checkbox(parent, node);
+    else if (is("string"))
+        make_text_field(parent, node, false);
+    else if (is("file"))
+        make_file_selector(parent, node, false, false, false);
+    else if (is("number"))
+        make_number(parent, node);
+    else if (is("select"))
+        make_option_menu(parent, node);
+    else if (is("_description"))
+        make_desc_label(parent, node);
+    else if (is("drowsel-text"))
+        make_text_controls(parent, node);
+    else if (is("drowsel-image"))
+        make_image_controls(parent, node);
+    else
+        platform_log("unknown tag: %s", name);
+}
+
+void DrowselConfigSheet::make_group(SheetBox *parent, const pugi::xml_node &node, bool horiz_p)
+{
+    auto box = container(parent->widget);
+    SheetBox *group = box.get();
+    traverse_children(group, node);
+    layout_group(group, horiz_p);
+    auto frame = std::make_unique<SheetBox>(new QWidget(parent->widget), SheetBox::Wrapper, 1, 1);
+    frame->add(std::move(box));
+    size_to_fit(frame.get());
+    place_child(parent, std::move(frame), false);
+}
+
+// The controls area gets the description under the controls and a band for the buttons; the outer frame
+// holds it and the button row; the window is sized around it and cannot be made smaller.
+void DrowselConfigSheet::layoutSheet()
+{
+    SheetBox *area = m_area.get();
+    double maxx = 0, miny = 0;
+    SheetBox *desc = nullptr;
+    for (auto &c : area->children) {
+        if (c->kind == SheetBox::Description) {
+            desc = c.get();
+            continue;
+        }
+        maxx = std::max(maxx, c->frame.right());
+        if (c->frame.y - c->frame.height < miny)
+            miny = c->frame.y;
+    }
+    maxx = std::max(maxx, 400.0);
+    if (!desc)
+        sheet_fatal("no _description in the preferences description");
+
+    m_description = static_cast<QLabel *>(desc->widget);
+    desc->frame.width = maxx - 20;
+    double h0 = desc->frame.height;
+    double y2 = miny - h0 - 10;
+    desc->frame.y = y2;
+    double h1 = m_description->heightForWidth(int(desc->frame.width));
+    if (h1 <= 0)
+        h1 = h0;
+    desc->frame.height = h1;
+    desc->frame.y = y2 + (h1 - h0);
+    double H = 50 + (h1 - h0) - y2;
+    area->frame = {0, 0, maxx + 20, H};
+    for (auto &c : area->children)
+        c->frame.y += H;
+    if (desc->frame.y < 50)
+        desc->frame.y = 50;
+
+    // Button row: Reset to Defaults at the left, Cancel 10 left of OK at the right; OK and Cancel 68 wide.
+    double W = area->frame.width;
+    m_buttonRow = new QWidget(this);
+    auto *reset = new QPushButton(tr("Reset to Defaults"), m_buttonRow);
+    m_ok = new QPushButton(tr("OK"), m_buttonRow);
+    m_cancel = new QPushButton(tr("Cancel"), m_buttonRow);
+    QSize rs = reset->sizeHint(), os = m_ok->sizeHint(), cs = m_cancel->sizeHint();
+    double okx = W - os.width();
+    double cancelx = okx - cs.width() - 10;
+    double rowHeight = std::max({rs.height(), os.height(), cs.height()});
+    SheetBox row(m_buttonRow, SheetBox::Container, W, rowHeight);
+    auto button = [&](QPushButton *b, double x, double w, double h) {
+        row.add(std::make_unique<SheetBox>(b, SheetBox::Plain, w, h))->frame.x = x;
+    };
+    button(m_ok, okx, 68, os.height());
+    button(m_cancel, cancelx, 68, cs.height());
+    button(reset, 0, rs.width(), rs.height());
+    m_ok->setDefault(true);
+    m_ok->setAutoDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &DrowselConfigSheet::okClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &DrowselConfigSheet::cancelClicked);
+    connect(reset, &QPushButton::clicked, this, &DrowselConfigSheet::resetClicked);
+
+    if (area->frame.height > kMaxAreaHeight) {
+        platform_log("%s height was %.0f; clipping to %d", area->widget->metaObject()->className(), area->frame.height,
+                     int(kMaxAreaHeight));
+        area->frame.height = kMaxAreaHeight;
+    }
+
+    auto *outer = new QFrame(this);
+    outer->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    double border = outer->frameWidth();
+    m_outer = std::make_unique<SheetBox>(outer, SheetBox::Wrapper, area->frame.width + 2 * border,
+                                         area->frame.height + 2 * border);
+    area->widget->setParent(outer);
+    m_buttonRow->setParent(outer);
+    applyGeometry(area);
+    applyGeometry(&row);
+    // Both sit at the frame's content origin (its bottom-left corner inside the border).
+    QtRect a = toQtRect({border, border, area->frame.width, area->frame.height}, m_outer->frame.height);
+    QtRect r = toQtRect({border, border, W, rowHeight}, m_outer->frame.height);
+    area->widget->move(a.x, a.y);
+    m_buttonRow->move(r.x, r.y);
+    m_buttonRow->raise();
+    row.children.clear(); // the widgets stay; only the geometry record goes
+
+    m_controller->setAppliesImmediately(false);
+    QSize size(int(m_outer->frame.width), int(m_outer->frame.height));
+    outer->setGeometry(QRect(QPoint(0, 0), size));
+    resize(size);
+    setMinimumSize(size);
+    m_built = {size, area->widget->geometry(), m_description->geometry(), m_buttonRow->geometry(), m_ok->geometry(),
+               m_cancel->geometry()};
+    m_acceptEdits = true;
+}
+
+QWidget *DrowselConfigSheet::controlsAreaWidget() const
+{
+    return m_area ? m_area->widget : nullptr;
+}
+
+// A larger window widens the description and the button row; controls keep their place at the top left
+// and OK and Cancel keep theirs at the right.
+void DrowselConfigSheet::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (!m_outer || !m_built.window.isValid())
+        return;
+    int dw = width() - m_built.window.width(), dh = height() - m_built.window.height();
+    m_outer->widget->setGeometry(rect());
+    m_area->widget->setGeometry(m_built.area.adjusted(0, 0, dw, dh));
+    m_description->setGeometry(m_built.description.adjusted(0, 0, dw, dh));
+    m_buttonRow->setGeometry(m_built.row.translated(0, dh).adjusted(0, 0, dw, 0));
+    m_ok->setGeometry(m_built.ok.translated(dw, 0));
+    m_cancel->setGeometry(m_built.cancel.translated(dw, 0));
+}
+
+void DrowselConfigSheet::okClicked()
+{
+    // Finish an edit in progress: text fields write as they are typed, number fields when editing ends.
+    if (auto *field = qobject_cast<QLineEdit *>(focusWidget()))
+        emit field->editingFinished();
+    m_controller->save();
+    restoreArguments();
+    m_closed = true;
+    done(1);
+}
+
+void DrowselConfigSheet::cancelClicked()
+{
+    // The arguments go first: the controller's revert shows each key's value, which they would hide.
+    restoreArguments();
+    m_closed = true;
+    m_controller->revert();
+    done(0);
+}
+
+void DrowselConfigSheet::reject()
+{
+    if (!m_closed)
+        cancelClicked();
+    else
+        QDialog::reject();
+}
+
+void DrowselConfigSheet::resetClicked()
+{
+    m_controller->revertToInitialValues();
+}
+
+std::vector<QWidget *> DrowselConfigSheet::controlsForResource(const QString &resource) const
+{
+    std::vector<QWidget *> out;
+    for (const Binding &b : m_bindings)
+        if (b.key == resource)
+            out.push_back(b.control);
+    return out;
+}
+
+std::function<void(const QVariant &)> DrowselConfigSheet::bind_resource_to_preferences(QWidget *control,
+                                                                                       const QString &pref_key,
+                                                                                       Shower show)
+{
+    control->setProperty("drowselKeyPath", QString("values." + pref_key));
+    auto showGuarded = [this, show](const QVariant &v) {
+        bool was = m_acceptEdits;
+        m_acceptEdits = false;
+        show(v);
+        m_acceptEdits = was;
+    };
+    int id = m_controller->addObserver(pref_key, [this, showGuarded](const QString &key, const QVariant &v) {
+        showGuarded(v);
+        valueChanged(key);
+    });
+    m_bindings.push_back({pref_key, control, id});
+    showGuarded(m_controller->value(pref_key));
+    return [this, pref_key](const QVariant &v) {
+        if (m_acceptEdits)
+            m_controller->setValue(pref_key, v);
+    };
+}
+
+std::function<void(const QVariant &)> DrowselConfigSheet::bind_switch_to_preferences(QWidget *control,
+                                                                                     const QString *cmdline_switch,
+                                                                                     Shower show)
+{
+    return bind_resource_to_preferences(control, switch_to_resource(cmdline_switch, m_opts), std::move(show));
+}
+
+// Live preview: the pending value also goes into this run's arguments, where a restarted saver reads it.
+void DrowselConfigSheet::valueChanged(const QString &key)
+{
+    if (m_closed)
+        return;
+    UserDefaults &defaults = m_controller->defaults();
+    if (!m_savedArguments.contains(key))
+        m_savedArguments.insert(key, defaults.argumentForKey(key));
+    QVariant mirrored = defaults.argumentForKey(key);
+    // The value the user sees, without this sheet's earlier mirror in the way.
+    QVariant before = m_savedArguments.value(key);
+    if (before.isValid())
+        defaults.setArgument(key, before);
+    else
+        defaults.removeArgument(key);
+    QVariant v = m_controller->value(key);
+    if (v.isValid())
+        defaults.setArgument(key, v);
+    if (mirrored != v)
+        emit pendingValuesChanged();
+}
+
+void DrowselConfigSheet::restoreArguments()
+{
+    UserDefaults &defaults = m_controller->defaults();
+    for (auto it = m_savedArguments.cbegin(); it != m_savedArguments.cend(); ++it) {
+        if (it.value().isValid())
+            defaults.setArgument(it.key(), it.value());
+        else
+            defaults.removeArgument(it.key());
+    }
+    m_savedArguments.clear();
+}

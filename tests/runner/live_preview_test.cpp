@@ -1,0 +1,110 @@
+// drowsel --prefs: the preview restarts with each pending value of the open sheet, and nothing reaches
+// the preferences file before OK.
+#include "runner/PreviewLink.h"
+
+#include "platform/ScreenSaverView.h"
+#include "platform/UserDefaults.h"
+#include "tests/TestSupport.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void waitFor(const std::function<bool()> &done, int ms = 2000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
+struct Preview {
+    std::unique_ptr<ScreenSaverView> view = TestSupport::makeView(TestSupport::saverPath("Patchwork"));
+    std::unique_ptr<QWidget> sheet;
+    int restarts = 0;
+    QCheckBox *stitch = nullptr;
+
+    Preview()
+    {
+        view->setAttribute(Qt::WA_DontShowOnScreen);
+        view->show();
+        view->startAnimation();
+        sheet.reset(view->configureSheet());
+        linkPreviewToSheet(sheet.get(), view.get(), [this] { restarts++; });
+        for (QCheckBox *b : sheet->findChildren<QCheckBox *>())
+            if (b->text() == "Stitched seams")
+                stitch = b;
+    }
+    ~Preview()
+    {
+        sheet.reset();
+        view->stopAnimation();
+    }
+    void clickButton(const char *text)
+    {
+        for (QAbstractButton *b : sheet->findChildren<QAbstractButton *>())
+            if (b->text() == text)
+                b->click();
+    }
+};
+
+} // namespace
+
+TEST(LivePreview, ChangeRestartsThePreviewWithThePendingValueAndOkSavesIt)
+{
+    UserDefaults &defaults = UserDefaults::forDomain("org.drowsel.Patchwork");
+    defaults.removeObject("stitch");
+    Preview p;
+    ASSERT_TRUE(p.sheet && p.stitch);
+    QByteArray before = fileBytes(defaults.filePath());
+    EXPECT_TRUE(p.stitch->isChecked());
+    p.stitch->click();
+    waitFor([&] { return p.restarts > 0; });
+    EXPECT_EQ(p.restarts, 1);
+    EXPECT_TRUE(p.view->isAnimating());
+    // The restarted saver reads the pending value; the file has not changed.
+    EXPECT_EQ(defaults.objectForKey("stitch"), false);
+    EXPECT_EQ(fileBytes(defaults.filePath()), before);
+
+    p.clickButton("OK");
+    EXPECT_EQ(p.restarts, 2);
+    EXPECT_EQ(defaults.persistentObjectForKey("stitch"), false);
+    EXPECT_FALSE(defaults.argumentForKey("stitch").isValid());
+    defaults.removeObject("stitch");
+}
+
+TEST(LivePreview, CancelPutsThePreviewBackOnTheSavedValues)
+{
+    UserDefaults &defaults = UserDefaults::forDomain("org.drowsel.Patchwork");
+    defaults.setObject("stitch", true);
+    defaults.setArgument("count", qlonglong(4)); // a switch of this run stays in force throughout
+    QByteArray before = fileBytes(defaults.filePath());
+    Preview p;
+    ASSERT_TRUE(p.sheet && p.stitch);
+    p.stitch->click();
+    p.stitch->click();
+    p.stitch->click();
+    waitFor([&] { return p.restarts > 0; });
+    EXPECT_EQ(p.restarts, 1); // quick changes restart once
+    EXPECT_EQ(defaults.objectForKey("stitch"), false);
+    p.clickButton("Cancel");
+    EXPECT_EQ(p.restarts, 2);
+    EXPECT_EQ(static_cast<QDialog *>(p.sheet.get())->result(), 0);
+    EXPECT_EQ(defaults.objectForKey("stitch"), true);
+    EXPECT_EQ(defaults.objectForKey("count"), qlonglong(4));
+    EXPECT_EQ(fileBytes(defaults.filePath()), before);
+    defaults.removeArgument("count");
+    defaults.removeObject("stitch");
+}

@@ -1,0 +1,71 @@
+#include "tests/sheet/SheetTestSupport.h"
+
+#include "host/screenhack.h"
+#include "tests/TestSupport.h"
+
+#include <QFile>
+
+namespace {
+
+const XrmOptionDescRec kOptions[] = {
+    {"-text-mode", ".textMode", XrmoptionSepArg, nullptr},
+    {"-text-literal", ".textLiteral", XrmoptionSepArg, nullptr},
+    {"-text-file", ".textFile", XrmoptionSepArg, nullptr},
+    {"-text-url", ".textURL", XrmoptionSepArg, nullptr},
+    {"-text-program", ".textProgram", XrmoptionSepArg, nullptr},
+    {"-grab-desktop", ".grabDesktopImages", XrmoptionNoArg, (void *)"True"},
+    {"-no-grab-desktop", ".grabDesktopImages", XrmoptionNoArg, (void *)"False"},
+    {"-choose-random-images", ".chooseRandomImages", XrmoptionNoArg, (void *)"True"},
+    {"-no-choose-random-images", ".chooseRandomImages", XrmoptionNoArg, (void *)"False"},
+    {"-image-directory", ".imageDirectory", XrmoptionSepArg, nullptr},
+    {"-delay", ".delay", XrmoptionSepArg, nullptr},
+    {"-count", "*.count", XrmoptionSepArg, nullptr},
+    {"-speed", ".speed", XrmoptionSepArg, nullptr},
+    {"-title", ".title", XrmoptionSepArg, nullptr},
+    {"-stitch", ".stitch", XrmoptionNoArg, (void *)"True"},
+    {"-no-stitch", ".stitch", XrmoptionNoArg, (void *)"False"},
+    {"-spin", ".spin", XrmoptionNoArg, (void *)"True"},
+    {"-no-spin", ".spin", XrmoptionNoArg, (void *)"False"},
+    {"-mode", ".mode", XrmoptionSepArg, nullptr},
+    {"-fast", ".mode", XrmoptionNoArg, (void *)"fast"},
+    {"-shape", ".shape", XrmoptionSepArg, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+} // namespace
+
+QVariantMap SheetEnv::defaultValues()
+{
+    return {{"delay", qlonglong(40000)}, {"count", qlonglong(8)},    {"speed", 0.5},
+            {"title", "Hello"},          {"stitch", true},           {"spin", false},
+            {"mode", "slow"},            {"textMode", "date"},       {"grabDesktopImages", true},
+            {"chooseRandomImages", false}, {"imageDirectory", "~/Pictures"}};
+}
+
+const XrmOptionDescRec *SheetEnv::options()
+{
+    return kOptions;
+}
+
+SheetEnv::SheetEnv(const QVariantMap &initial)
+    : domain(TestSupport::freshDomain("sheet")), defaults(&UserDefaults::forDomain(domain))
+{
+    defaults->registerDefaults(initial);
+    controller = std::make_unique<UserDefaultsController>(*defaults, initial);
+}
+
+QString SheetEnv::wrap(const QString &body)
+{
+    QString desc = body.contains("<_description") ? QString() : QString("<_description>Test.</_description>");
+    return "<screensaver name=\"t\" _label=\"T\">" + body + desc + "</screensaver>";
+}
+
+std::unique_ptr<DrowselConfigSheet> SheetEnv::build(const QString &xml)
+{
+    QString path = dir.path() + QString("/d%1.xml").arg(++files);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(xml.toUtf8());
+    f.close();
+    return std::unique_ptr<DrowselConfigSheet>(DrowselConfigSheet::create(path, kOptions, controller.get()));
+}
