@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -68,5 +69,31 @@ TEST(Patchwork, FollowsAResize)
     EXPECT_EQ(frame.size(), QSize(300, 200));
     // The new area is sewn, not left as the black background.
     EXPECT_NE(frame.pixel(280, 150), 0xff000000u);
+    view->stopAnimation();
+}
+
+TEST(Patchwork, ShowsAPictureFileInTheMiddlePatchAndButtonsSewnOn)
+{
+    QTemporaryDir dir;
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(0xff123456);
+    QString file = dir.filePath("picture.png");
+    ASSERT_TRUE(picture.save(file));
+    UserDefaults &args = UserDefaults::forDomain("org.drowsel.Patchwork");
+    args.setArgument("imageFile", file);
+    // 4 patches of 80 pixels across 320 x 240: 12 patches, the middle one (6) at (160, 80).
+    auto view = startPatchwork(QSize(320, 240));
+    args.setArgument("imageFile", QString());
+    QImage frame = view->renderedFrame();
+    EXPECT_EQ(frame.pixel(200, 120), 0xff123456u);
+    EXPECT_EQ(frame.pixel(170, 150), 0xff123456u);
+    // Patch 1 (80, 0) starts with a button in its top-right corner: the sprite's own colours, and the
+    // patch showing through its transparent corners.
+    std::set<QRgb> button;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 130; x < 160; ++x)
+            button.insert(frame.pixel(x, y));
+    EXPECT_TRUE(button.count(0xffd9a441u));
+    EXPECT_TRUE(button.count(0xff3c2a1eu));
     view->stopAnimation();
 }
