@@ -1,0 +1,83 @@
+// Starts and stops one Engine view many times in one process (10,000 by default) and prints its resident
+// memory as it goes; every hundredth start's second frame must equal the very first start's (a fresh engine:
+// crank angle 0, no flash). The second, because the context and its GL state outlive a stop: the first frame
+// of a later start sees the material the previous start's last frame left.
+#include "platform/Bundle.h"
+#include "platform/ScreenSaverView.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+long residentKilobytes()
+{
+    FILE *f = fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (f) {
+        if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        fclose(f);
+    }
+    return resident * 4;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir config;
+    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    if (!getenv("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    long cycles = argc > 1 ? atol(argv[1]) : 10000;
+    auto bundle = Bundle::open(QStringLiteral(DROWSEL_SAVER_DIR) + "/Engine.saver");
+    if (!bundle || !bundle->principalClass())
+        return 1;
+    UserDefaults &defaults = UserDefaults::forDomain("org.drowsel.Engine");
+    defaults.setArgument("engine", "Jaguar XKE");
+    defaults.setArgument("titles", true);
+    defaults.setArgument("move", false);
+    defaults.setArgument("spin", false);
+    std::unique_ptr<ScreenSaverView> view(bundle->principalClass()(QRect(0, 0, 160, 120), true));
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->show();
+    view->setDrawsEveryTick(true);
+
+    QElapsedTimer clock;
+    clock.start();
+    QImage first;
+    long warm = 0;
+    for (long i = 0; i < cycles; ++i) {
+        view->startAnimation();
+        view->animateOneFrame();
+        if (i % 100 == 0) {
+            view->animateOneFrame();
+            QImage frame = view->renderedFrame();
+            if (first.isNull())
+                first = frame;
+            else if (frame != first) {
+                fprintf(stderr, "start %ld: the second frame differs from the first start's\n", i);
+                view->stopAnimation();
+                return 1;
+            }
+        }
+        view->stopAnimation();
+        if (i == 99)
+            warm = residentKilobytes();
+        if ((i + 1) % 1000 == 0 || i + 1 == cycles || i == 99)
+            printf("cycles %6ld  resident %6ld kB  %.1f ms per cycle\n", i + 1, residentKilobytes(),
+                   double(clock.elapsed()) / double(i + 1));
+        fflush(stdout);
+    }
+    printf("resident after 100 cycles %ld kB, after %ld cycles %ld kB\n", warm, cycles, residentKilobytes());
+    return 0;
+}

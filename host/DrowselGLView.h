@@ -1,0 +1,46 @@
+#pragma once
+
+#include "host/DrowselView.h"
+#include "host/screenhack_gl.h"
+
+#include <memory>
+#include <vector>
+
+class GLContext;
+
+// The host of an OpenGL hack: owns the view's OpenGL context, made by the hack's first init_GL and kept across
+// stop and start, and makes it current before every callback that may draw.
+class DrowselGLView : public DrowselView {
+public:
+    DrowselGLView(const QRect &frame, bool isPreview, QWidget *parent = nullptr);
+    ~DrowselGLView() override;
+
+    void stopAnimation() override;
+    QImage renderedFrame() override;
+
+    GLContext *oglContext() const { return ogl_ctx.get(); }
+    void setOglContext(std::unique_ptr<GLContext> context);
+
+    // init_GL for the hack of this view: the context with the pixel format the "doubleBuffer" and
+    // "multiSample" resources ask for (once per view), made current and cleared to black.
+    GLXContext *initGL();
+
+    // The pixel-format attribute list init_GL asks for, ended by 0.
+    static std::vector<int> pixelFormatAttributes(bool doubleBuffer, bool multiSample);
+    // The list of the one retry: ended right after the sample-buffers pair.
+    static std::vector<int> withoutSamples(const std::vector<int> &attributes);
+    // The GL view behind an emulated window, or null.
+    static DrowselGLView *forWindow(Window window);
+
+protected:
+    void prepareContext() override;
+    void resizeContext() override;
+    void frameSizeChanged() override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::unique_ptr<GLContext> ogl_ctx;
+};
+
+// The view half of init_GL, for a hack's display and window.
+GLXContext *drowsel_init_GL(Display *dpy, Window window);

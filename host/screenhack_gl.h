@@ -1,0 +1,27 @@
+#pragma once
+
+// What an OpenGL hack sees of its host: a GLX-style context handle, buffer swaps, and OpenGL error checks.
+// The host owns the real context; hacks only pass the handle back.
+
+#include "host/screenhack.h"
+
+#include <GL/gl.h>
+
+struct ModeInfo;
+
+// Opaque: init_GL hands out a pointer to one process-wide value.
+struct GLXContextRec;
+typedef GLXContextRec *GLXContext;
+
+// Creates the context of the view behind the hack's window (or reuses the one it has), makes it current and
+// clears it to black.
+GLXContext *init_GL(ModeInfo *mi);
+// The host makes the context current itself before every callback that may draw: this does nothing.
+void glXMakeCurrent(Display *, Window, GLXContext);
+// Shows the frame drawn since the last swap.
+void glXSwapBuffers(Display *, Window);
+
+// Reads and discards pending OpenGL errors.
+void clear_gl_error();
+// Returns when no OpenGL error is pending; otherwise logs "<name> GL error: <text>" and exits with status 1.
+void check_gl_error(const char *name);

@@ -1,0 +1,10 @@
+// The principal class of the Engine bundle and the table the host finds by the bundle's name.
+#include "hacks/glx/engine.h"
+#include "host/DrowselGLView.h"
+
+DROWSEL_PRINCIPAL_CLASS(DrowselEngineView, DrowselGLView)
+
+extern "C" {
+DROWSEL_EXPORT drowsel_function_table engine_drowsel_function_table
+    = vespren_drowsel_function_table(&engine_vespren_function_table);
+}

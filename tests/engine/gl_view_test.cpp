@@ -1,0 +1,97 @@
+// The GLX-style calls of the OpenGL host view: the pixel-format list init_GL asks for, its one retry, and the
+// error checks that end the process.
+// Framebuffer-object calls are declared only with prototypes asked for before gl.h is first included.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "host/DrowselGLView.h"
+#include "platform/GLContext.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+TEST(GLPixelFormatList, FollowsDoubleBufferAndMultiSample)
+{
+    struct Case {
+        bool doubleBuffer, multiSample;
+        std::vector<int> list;
+    };
+    for (const Case &c : {Case{true, false, {8, 24, 11, 8, 12, 16, 5, 0}}, Case{false, false, {8, 24, 11, 8, 12, 16, 0}},
+                          Case{true, true, {8, 24, 11, 8, 12, 16, 5, 55, 1, 56, 6, 0}},
+                          Case{false, true, {8, 24, 11, 8, 12, 16, 55, 1, 56, 6, 0}}})
+        EXPECT_EQ(DrowselGLView::pixelFormatAttributes(c.doubleBuffer, c.multiSample), c.list);
+}
+
+TEST(GLPixelFormatList, TheRetryDropsOnlyTheSampleCount)
+{
+    std::vector<int> retry = DrowselGLView::withoutSamples(DrowselGLView::pixelFormatAttributes(true, true));
+    EXPECT_EQ(retry, (std::vector<int>{8, 24, 11, 8, 12, 16, 5, 55, 1, 0}));
+    GLPixelFormat f = GLPixelFormat::fromAttributes(retry);
+    EXPECT_TRUE(f.doubleBuffer);
+    EXPECT_EQ(f.colorSize, 24);
+    EXPECT_EQ(f.depthSize, 16);
+    EXPECT_EQ(f.sampleBuffers, 1);
+    EXPECT_EQ(f.samples, 0);
+}
+
+namespace {
+
+// Runs `provoke` with an off-screen context current, then checks for errors under `name`.
+void checkAfter(const char *name, const std::function<void()> &provoke)
+{
+    QWidget widget;
+    widget.resize(16, 16);
+    auto context = GLContext::create(&widget, GLPixelFormat::fromAttributes({8, 24, 11, 8, 12, 16, 0}), true);
+    ASSERT_TRUE(context);
+    context->makeCurrent();
+    clear_gl_error();
+    provoke();
+    check_gl_error(name);
+    context->doneCurrent();
+}
+
+} // namespace
+
+TEST(GLErrorsDeathTest, APendingErrorIsNamedAndEndsTheProcess)
+{
+    struct Case {
+        const char *pattern;
+        std::function<void()> provoke;
+    };
+    const Case cases[] = {
+        {"probe GL error: invalid enum", [] { glEnable(0x1234); }},
+        {"probe GL error: invalid value", [] { glLineWidth(-1); }},
+        {"probe GL error: invalid operation", [] { glEndList(); }},
+        {"probe GL error: stack overflow",
+         [] {
+             for (int i = 0; i < 100; ++i)
+                 glPushMatrix();
+         }},
+        {"probe GL error: stack underflow", [] { glPopMatrix(); }},
+        // A framebuffer without attachments cannot be drawn to: GL_INVALID_FRAMEBUFFER_OPERATION, 0x506.
+        {"probe GL error: unknown GL error 1286",
+         [] {
+             GLuint fbo = 0;
+             glGenFramebuffers(1, &fbo);
+             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+             glClear(GL_COLOR_BUFFER_BIT);
+         }},
+    };
+    for (const Case &c : cases)
+        EXPECT_EXIT(checkAfter("probe", c.provoke), testing::ExitedWithCode(1), c.pattern);
+}
+
+TEST(GLErrors, NoErrorOrAClearedOneLetsTheProcessGoOn)
+{
+    checkAfter("quiet", [] {});
+    checkAfter("cleared", [] {
+        glEnable(0x1234);
+        clear_gl_error();
+    });
+    SUCCEED();
+}
