@@ -30,8 +30,12 @@ int exifOrientation(QImageIOHandler::Transformations t)
 // end-of-image marker after its last start-of-scan (inside scan data 0xFF is always escaped).
 bool jpegComplete(const QByteArray &data)
 {
-    qsizetype sos = data.lastIndexOf("\xff\xda");
-    return sos >= 0 && data.indexOf("\xff\xd9", sos) >= 0;
+    // Searched from the end, where the marker normally sits, rather than scanning the whole file.
+    const qsizetype eoi = data.lastIndexOf(QByteArrayView("\xff\xd9", 2));
+    if (eoi < 0)
+        return false;
+    const qsizetype sos = data.indexOf(QByteArrayView("\xff\xda", 2));
+    return sos >= 0 && sos < eoi && data.indexOf(QByteArrayView("\xff\xda", 2), eoi) < 0;
 }
 
 // A BMP decoder draws what it has of a cut-off file. Where the layout is plain (no compression, or bit
