@@ -160,6 +160,8 @@ double fps_compute(fps_state *st, unsigned long polys, double depth)
 
 void fps_draw(fps_state *st)
 {
+    if (!st)
+        return;
     const XFontStruct *font = st->font;
     const int lh = font->ascent + font->descent;
     int lines = 1;
