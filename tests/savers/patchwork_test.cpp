@@ -87,13 +87,17 @@ TEST(Patchwork, ShowsAPictureFileInTheMiddlePatchAndButtonsSewnOn)
     QImage frame = view->renderedFrame();
     EXPECT_EQ(frame.pixel(200, 120), 0xff123456u);
     EXPECT_EQ(frame.pixel(170, 150), 0xff123456u);
-    // Patch 1 (80, 0) starts with a button in its top-right corner: the sprite's own colours, and the
-    // patch showing through its transparent corners.
-    std::set<QRgb> button;
-    for (int y = 0; y < 30; ++y)
-        for (int x = 130; x < 160; ++x)
-            button.insert(frame.pixel(x, y));
-    EXPECT_TRUE(button.count(0xffd9a441u));
-    EXPECT_TRUE(button.count(0xff3c2a1eu));
+    // Every third patch (1, 4, 7, 10) starts with a button in its top-right corner; the first frame
+    // re-sews one patch, which may lose it. A button shows the sprite's own colours.
+    int buttons = 0;
+    for (int i : {1, 4, 7, 10}) {
+        std::set<QRgb> corner;
+        int x0 = (i % 4) * 80 + 50, y0 = (i / 4) * 80;
+        for (int y = y0; y < y0 + 30; ++y)
+            for (int x = x0; x < x0 + 30; ++x)
+                corner.insert(frame.pixel(x, y));
+        buttons += corner.count(0xffd9a441u) && corner.count(0xff3c2a1eu);
+    }
+    EXPECT_GE(buttons, 3);
     view->stopAnimation();
 }
