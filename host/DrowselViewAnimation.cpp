@@ -2,6 +2,8 @@
 // destruction.
 #include "host/DrowselView.h"
 
+#include "hacks/fps.h"
+
 #include "host/PrefsReader.h"
 #include "platform/GraphicsContext.h"
 #include "platform/PlatformLog.h"
@@ -28,6 +30,7 @@ DrowselView::~DrowselView()
 {
     DROWSEL_ASSERT(!isAnimating(), "DrowselView::~DrowselView", kSource, "still animating");
     DROWSEL_ASSERT(!xdata, "DrowselView::~DrowselView", kSource, "xdata not yet freed");
+    fps_free(fpst);
     if (xdpy)
         ombrel_free_display(xdpy);
 }
@@ -71,10 +74,21 @@ void DrowselView::animateOneFrame()
         XClearWindow(xdpy, xwindow);
         setMouseTracking(true);
         xdata = dwft->init_cb(xdpy, xwindow, dwft->setup_arg);
+        // Each start gets a fresh meter, or none when the overlay was switched off since the last run.
+        fps_free(fpst);
+        fpst = fps_init(xdpy, xwindow);
+        if (fpst && !dwft->fps_cb)
+            dwft->fps_cb = screenhack_do_fps;
     }
 
     if (!isPreview())
         setCursorHiddenUntilMouseMoves();
+
+    // Every tick, drawn or not, is time the hack did not spend working.
+    if (fpst) {
+        auto interval = uint32_t(animationTimeInterval() * 1000000.0);
+        fps_slept(fpst, interval > 200 ? interval - 200 : 0);
+    }
 
     double now = timeOfDay();
     if (!m_drawsEveryTick && now < next_frame_time)
@@ -89,6 +103,8 @@ void DrowselView::animateOneFrame()
     }
     ombrel_sources_run(display_sources_data(xdpy));
     unsigned long delay = dwft->draw_cb(xdpy, xwindow, xdata);
+    if (fpst)
+        dwft->fps_cb(xdpy, xwindow, fpst, xdata);
     XSync(xdpy, False);
     // The frame reaches the screen once, after the draw: nothing shows half a frame.
     update();

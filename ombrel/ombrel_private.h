@@ -104,3 +104,14 @@ void ombrel_XtRemoveInput_all(Display *);
         if (!(condition))                  \
             ombrel_abort(message);         \
     } while (0)
+
+// Draws a decoded picture into d: the drawable is cleared (a window to its background, a pixmap to
+// black), the picture scaled to fit, centred and turned upright by its orientation tag (EXIF 1-8; any
+// other value draws it as it is). geom_ret, when given, receives the rectangle it occupies, measured from
+// the bottom-left corner. nsimg_p is kept for hacks' sake and changes nothing.
+void ombrel_draw_NSImage_or_CGImage(Display *, Drawable, Bool nsimg_p, const QImage &picture, XRectangle *geom_ret,
+                                    int orientation);
+// The size a picture of width x height with the given orientation tag is shown at in d, in its stored
+// (unturned) orientation: what a decoder needs to produce, at most.
+void ombrel_picture_stored_size(Drawable d, int width, int height, int orientation, int *width_ret,
+                                int *height_ret);

@@ -16,11 +16,14 @@
 //   GraphicsContext        a 2-D drawing context over an image, origin bottom-left, y up
 //   FontFace               a font face by name and pixel size, with per-character metrics
 //   RunLoopTimer           one-shot timers of the main thread's event loop
+//   ImageFile              a picture file of any format the image readers know: size, orientation tag,
+//                          decoding (refusing damaged, cut-off or oversized files)
 //   platform_log           the log (standard error); platform_assert_failed / DROWSEL_ASSERT, the
 //                          assertion failure that names the method, the file and the message, then aborts
 
 #include "platform/Bundle.h"
 #include "platform/GraphicsContext.h"
+#include "platform/ImageFile.h"
 #include "platform/PlatformLog.h"
 #include "platform/PreferencesFile.h"
 #include "platform/ResourceValue.h"

@@ -1,6 +1,7 @@
 // Engine: its options, the per-screen state, and the callbacks the older-API adapter calls — init, one frame
 // of the running engine, reshape, mouse input and release.
 #include "hacks/glx/engine.h"
+#include "hacks/glx/fps-gl.h"
 
 #include "hacks/glx/glxfonts.h"
 #include "hacks/glx/rotator.h"
@@ -356,6 +357,8 @@ void draw_engine(ModeInfo *mi)
     if (do_titles && e->xfont)
         print_gl_string(dpy, e->xfont, e->font_dlist, mi->xgwa.width, mi->xgwa.height, 10,
                         GLfloat(mi->xgwa.height - 10), e->engine_name, False);
+    if (mi->fps_p)
+        vespren_gl_draw_fps(mi);
 
     glFinish();
     glXSwapBuffers(dpy, window);

@@ -1,6 +1,10 @@
 // Patchwork: a slowly changing quilt. Each frame re-sews a few patches in colours drifting along a smooth
 // palette; an Xt timeout highlights a patch now and then (drawn with XOR, so drawing it again takes it
 // away); a click re-sews the patch under the pointer. One pattern is painted through a circular clip mask.
+// Some patches carry a small button sewn on (an XPM sprite with a transparent mask); with -image, the
+// middle patch shows a picture file.
+#include "hacks/xpm-pixmap.h"
+#include "host/grabscreen.h"
 #include "host/screenhack.h"
 #include "utils/colors.h"
 #include "utils/yarandom.h"
@@ -21,6 +25,9 @@ const char *const patchwork_defaults[] = {
     "*ncolors:      64",
     "*stitch:       True",
     "*highlightInterval: 1500",
+    "*imageFile:    ",
+    // The quilt is not redrawn whole each frame: the overlay needs its own backing to stay readable.
+    "*fpsSolid:     True",
     nullptr,
 };
 
@@ -30,7 +37,34 @@ const XrmOptionDescRec patchwork_options[] = {
     {"-ncolors", ".ncolors", XrmoptionSepArg, nullptr},
     {"-stitch", ".stitch", XrmoptionNoArg, (void *)"True"},
     {"-no-stitch", ".stitch", XrmoptionNoArg, (void *)"False"},
+    {"-image", ".imageFile", XrmoptionSepArg, nullptr},
     {nullptr, nullptr, 0, nullptr},
+};
+
+// A four-holed button, sewn on with a transparent surround.
+const char *const button_xpm[] = {
+    "16 16 5 1",
+    ". c None",
+    "o c #3C2A1E",
+    "b c #D9A441",
+    "h c #F4D58D",
+    "x c #5A3D22",
+    ".....oooooo.....",
+    "...oobbbbbboo...",
+    "..obbhhhhbbbbo..",
+    ".obhhbbbbbbbbbo.",
+    ".obhbbbbbbbbbbo.",
+    "obhbbxxbbxxbbbbo",
+    "obhbbxxbbxxbbbbo",
+    "obbbbbbbbbbbbbbo",
+    "obbbbbbbbbbbbbbo",
+    "obbbbxxbbxxbbbbo",
+    "obbbbxxbbxxbbbbo",
+    ".obbbbbbbbbbbbo.",
+    ".obbbbbbbbbbbbo.",
+    "..obbbbbbbbbbo..",
+    "...oobbbbbboo...",
+    ".....oooooo.....",
 };
 
 enum Pattern { Block, Diamond, Star, Disc, Pies, Stripes, Rings, Porthole, PatternCount };
@@ -39,6 +73,7 @@ struct Patch {
     Pattern pattern;
     int color;  // index into the palette, drifting over time
     int accent; // offset of the second colour
+    bool button; // a button sewn on its corner
 };
 
 struct State {
@@ -61,6 +96,13 @@ struct State {
     int highlighted = -1;
     XtIntervalId timer = nullptr;
     unsigned long highlightInterval;
+    // The button sprite and its mask; the picture patch (-1: none) and its picture, one cell in size.
+    Pixmap button = nullptr, buttonMask = nullptr;
+    int buttonW = 0, buttonH = 0;
+    GC buttonGc = nullptr;
+    char *imageFile = nullptr;
+    Pixmap picture = nullptr;
+    int picturePatch = -1;
 };
 
 unsigned long pixelOf(const State *st, int index)
@@ -93,6 +135,39 @@ void makeMask(State *st)
     XSetClipMask(st->dpy, st->clipGc, st->mask);
 }
 
+// The picture file, fitted into one cell, for the middle patch.
+void loadPicture(State *st)
+{
+    if (st->picture)
+        XFreePixmap(st->dpy, st->picture);
+    st->picture = nullptr;
+    st->picturePatch = -1;
+    if (!st->imageFile || !*st->imageFile)
+        return;
+    st->picture = XCreatePixmap(st->dpy, st->window, unsigned(st->cell), unsigned(st->cell), 32);
+    if (!st->picture)
+        return;
+    if (!drowsel_load_image_file(XDefaultScreenOfDisplay(st->dpy), st->window, st->picture, st->imageFile, nullptr)) {
+        fprintf(stderr, "%s: could not load picture \"%s\"\n", progname, st->imageFile);
+        XFreePixmap(st->dpy, st->picture);
+        st->picture = nullptr;
+        free(st->imageFile);
+        st->imageFile = nullptr; // said once; the quilt goes on without it
+        return;
+    }
+    st->picturePatch = int(st->patches.size()) / 2;
+}
+
+void sewButton(State *st, int x, int y, int s)
+{
+    if (!st->button)
+        return;
+    int bx = x + s - st->buttonW - std::max(3, s / 12), by = y + std::max(3, s / 12);
+    XSetClipOrigin(st->dpy, st->buttonGc, bx, by);
+    XCopyArea(st->dpy, st->button, st->window, st->buttonGc, 0, 0, unsigned(st->buttonW), unsigned(st->buttonH), bx,
+              by);
+}
+
 void layout(State *st, int width, int height)
 {
     st->width = width;
@@ -101,10 +176,13 @@ void layout(State *st, int width, int height)
     st->cols = std::max(1, width / st->cell);
     st->rows = std::max(1, height / st->cell);
     st->patches.resize(size_t(st->cols * st->rows));
-    for (Patch &p : st->patches)
-        p = {Pattern(ya_random() % PatternCount), int(ya_random() % st->colors.size()), int(3 + ya_random() % 12)};
+    // A fresh quilt has a button on every third patch; re-sewn patches get one by chance.
+    for (size_t i = 0; i < st->patches.size(); ++i)
+        st->patches[i] = {Pattern(ya_random() % PatternCount), int(ya_random() % st->colors.size()),
+                          int(3 + ya_random() % 12), i % 3 == 1};
     st->highlighted = -1;
     makeMask(st);
+    loadPicture(st);
 }
 
 void drawStar(State *st, int x, int y, int s, int points, bool winding)
@@ -154,6 +232,12 @@ void drawPatch(State *st, int i)
     XSetForeground(st->dpy, st->gc, a);
     XFillRectangle(st->dpy, st->window, st->gc, x, y, unsigned(s), unsigned(s));
     XSetForeground(st->dpy, st->gc, b);
+    if (i == st->picturePatch) {
+        XCopyArea(st->dpy, st->picture, st->window, st->gc, 0, 0, unsigned(s), unsigned(s), x, y);
+        if (st->stitch)
+            stitchPatch(st, x, y, s);
+        return;
+    }
     switch (p.pattern) {
     case Block:
         XFillRectangle(st->dpy, st->window, st->gc, x + s / 4, y + s / 4, unsigned(s / 2), unsigned(s / 2));
@@ -209,6 +293,8 @@ void drawPatch(State *st, int i)
     }
     if (st->stitch)
         stitchPatch(st, x, y, s);
+    if (p.button)
+        sewButton(st, x, y, s);
 }
 
 void toggleHighlight(State *st, int i)
@@ -242,6 +328,7 @@ void resew(State *st, int i)
     Patch &p = st->patches[size_t(i)];
     p.pattern = Pattern(ya_random() % PatternCount);
     p.color += 1 + int(ya_random() % 3);
+    p.button = ya_random() % 4 == 0;
     drawPatch(st, i);
     if (lit)
         toggleHighlight(st, i);
@@ -271,6 +358,10 @@ void *patchwork_init(Display *dpy, Window window, void *)
     st->background = get_pixel_resource(dpy, nullptr, "background", "Background");
     st->gc = XCreateGC(dpy, window, 0, nullptr);
     st->clipGc = XCreateGC(dpy, window, 0, nullptr);
+    st->button = xpm_data_to_pixmap(dpy, window, button_xpm, &st->buttonW, &st->buttonH, &st->buttonMask);
+    st->buttonGc = XCreateGC(dpy, window, 0, nullptr);
+    XSetClipMask(dpy, st->buttonGc, st->buttonMask);
+    st->imageFile = get_string_resource(dpy, "imageFile", "ImageFile");
 
     XWindowAttributes xgwa;
     XGetWindowAttributes(dpy, window, &xgwa);
@@ -323,6 +414,14 @@ void patchwork_free(Display *dpy, Window, void *closure)
         XFreePixmap(dpy, st->mask);
     XFreeGC(dpy, st->gc);
     XFreeGC(dpy, st->clipGc);
+    XFreeGC(dpy, st->buttonGc);
+    if (st->button)
+        XFreePixmap(dpy, st->button);
+    if (st->buttonMask)
+        XFreePixmap(dpy, st->buttonMask);
+    if (st->picture)
+        XFreePixmap(dpy, st->picture);
+    free(st->imageFile);
     free_colors(dpy, nullptr, st->colors.data(), int(st->colors.size()));
     delete st;
 }

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -68,5 +69,35 @@ TEST(Patchwork, FollowsAResize)
     EXPECT_EQ(frame.size(), QSize(300, 200));
     // The new area is sewn, not left as the black background.
     EXPECT_NE(frame.pixel(280, 150), 0xff000000u);
+    view->stopAnimation();
+}
+
+TEST(Patchwork, ShowsAPictureFileInTheMiddlePatchAndButtonsSewnOn)
+{
+    QTemporaryDir dir;
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(0xff123456);
+    QString file = dir.filePath("picture.png");
+    ASSERT_TRUE(picture.save(file));
+    UserDefaults &args = UserDefaults::forDomain("org.drowsel.Patchwork");
+    args.setArgument("imageFile", file);
+    // 4 patches of 80 pixels across 320 x 240: 12 patches, the middle one (6) at (160, 80).
+    auto view = startPatchwork(QSize(320, 240));
+    args.setArgument("imageFile", QString());
+    QImage frame = view->renderedFrame();
+    EXPECT_EQ(frame.pixel(200, 120), 0xff123456u);
+    EXPECT_EQ(frame.pixel(170, 150), 0xff123456u);
+    // Every third patch (1, 4, 7, 10) starts with a button in its top-right corner; the first frame
+    // re-sews one patch, which may lose it. A button shows the sprite's own colours.
+    int buttons = 0;
+    for (int i : {1, 4, 7, 10}) {
+        std::set<QRgb> corner;
+        int x0 = (i % 4) * 80 + 50, y0 = (i / 4) * 80;
+        for (int y = y0; y < y0 + 30; ++y)
+            for (int x = x0; x < x0 + 30; ++x)
+                corner.insert(frame.pixel(x, y));
+        buttons += corner.count(0xffd9a441u) && corner.count(0xff3c2a1eu);
+    }
+    EXPECT_GE(buttons, 3);
     view->stopAnimation();
 }
