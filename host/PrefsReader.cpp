@@ -107,9 +107,8 @@ QVariantMap PrefsReader::defaultsToDict(const char *const *defaults)
             ++p;
         const char *colon = strchr(p, ':');
         if (!colon) {
-            fprintf(stderr, "%s: default resource line without a colon: \"%s\"\n", progname,
-                    *line);
-            abort();
+            platform_assert_failed("PrefsReader::PrefsReader", "host/PrefsReader.cpp",
+                                   "%s: default resource line without a colon: \"%s\"", progname, *line);
         }
         QByteArray key(p, int(colon - p));
         const char *v = colon + 1;

@@ -116,12 +116,12 @@ Status XAllocColorCells(Display *, Colormap, Bool, unsigned long *, unsigned int
 
 int XStoreColors(Display *, Colormap, XColor *, int)
 {
-    ombrel_abort("XStoreColors called");
+    OMBREL_ABORT("XStoreColors called");
 }
 
 int XStoreColor(Display *, Colormap, XColor *)
 {
-    ombrel_abort("XStoreColor called");
+    OMBREL_ABORT("XStoreColor called");
 }
 
 int XFreeColors(Display *, Colormap, unsigned long *, int, unsigned long)

@@ -211,8 +211,7 @@ Font XLoadFont(Display *, const char *name)
         if (!face)
             face = tableFace(l, &fid->ps_name);
         if (!face) {
-            platform_log("no NSFont for \"%s\"", name ? name : "");
-            abort();
+            platform_assert_failed("XLoadQueryFont", "ombrel/font_load.cpp", "no NSFont for \"%s\"", name ? name : "");
         }
     }
 

@@ -85,7 +85,7 @@ void set_gcv(Display *dpy, GC gc, XGCValues *values, unsigned long mask)
     if (mask & GCBackground)
         validate_pixel(gcv.background, gc->depth, gcv.alpha_allowed_p);
     if (mask & kUnsupportedValues)
-        ombrel_abort(nullptr);
+        OMBREL_ABORT("unsupported GC values (only function, foreground, background, line width, cap and join styles, fill rule, arc mode, subwindow mode, clip origin and mask, font)");
 }
 
 int XSetLineAttributes(Display *, GC gc, unsigned int line_width, int line_style, int cap_style, int join_style)

@@ -16,14 +16,18 @@
 //   GraphicsContext        a 2-D drawing context over an image, origin bottom-left, y up
 //   FontFace               a font face by name and pixel size, with per-character metrics
 //   RunLoopTimer           one-shot timers of the main thread's event loop
+//   RunLoopInput           a descriptor watched by the main thread's event loop
+//   FrameTimer             a one-shot timer on the monotonic clock with microsecond resolution
 //   platform_log           the log (standard error); platform_assert_failed / DROWSEL_ASSERT, the
 //                          assertion failure that names the method, the file and the message, then aborts
 
 #include "platform/Bundle.h"
+#include "platform/FrameTimer.h"
 #include "platform/GraphicsContext.h"
 #include "platform/PlatformLog.h"
 #include "platform/PreferencesFile.h"
 #include "platform/ResourceValue.h"
+#include "platform/RunLoopInput.h"
 #include "platform/RunLoopTimer.h"
 #include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"

@@ -1,5 +1,7 @@
 #include "platform/ScreenSaverView.h"
 
+#include "platform/FrameTimer.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -18,9 +20,7 @@ ScreenSaverView::ScreenSaverView(const QRect &frame, bool isPreview, QWidget *pa
 {
     setGeometry(frame);
     setFocusPolicy(Qt::StrongFocus);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(int(std::lround(m_interval * 1000.0)));
-    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { animateOneFrame(); });
+    m_timer = std::make_unique<FrameTimer>([this] { tick(); });
 }
 
 ScreenSaverView::~ScreenSaverView() = default;
@@ -28,19 +28,45 @@ ScreenSaverView::~ScreenSaverView() = default;
 void ScreenSaverView::startAnimation()
 {
     m_animating = true;
-    m_timer.start();
+    scheduleTickAt(FrameTimer::now());
 }
 
 void ScreenSaverView::stopAnimation()
 {
-    m_timer.stop();
+    m_timer->stop();
+    m_tickArmed = false;
     m_animating = false;
 }
 
 void ScreenSaverView::setAnimationTimeInterval(double seconds)
 {
     m_interval = seconds;
-    m_timer.setInterval(int(std::lround(seconds * 1000.0)));
+    if (m_animating && m_timer->isArmed())
+        scheduleTickAt(FrameTimer::now() + seconds);
+}
+
+void ScreenSaverView::scheduleTickAt(double due)
+{
+    if (!m_animating)
+        return;
+    m_timer->armAt(due);
+    m_tickArmed = true;
+}
+
+// One tick: a frame, then the next tick at the interval unless the frame armed it for its own time.
+void ScreenSaverView::tick()
+{
+    m_tickArmed = false;
+    animateOneFrame();
+    if (m_animating && !m_tickArmed)
+        scheduleTickAt(FrameTimer::now() + m_interval);
+}
+
+double ScreenSaverView::refreshPeriod() const
+{
+    QScreen *s = screen();
+    double rate = s ? s->refreshRate() : 0.0;
+    return rate >= 1.0 ? 1.0 / rate : 1.0 / 60.0;
 }
 
 QSizeF ScreenSaverView::frameSize() const

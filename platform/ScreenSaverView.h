@@ -2,10 +2,12 @@
 
 #include "platform/PlatformExport.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+class FrameTimer;
 
 class QKeyEvent;
 class QMouseEvent;
@@ -26,7 +28,7 @@ public:
     virtual void stopAnimation();
     virtual void animateOneFrame() {}
 
-    // Seconds between two ticks of the animation timer.
+    // Seconds between two ticks of the animation timer, unless a tick arms the next one itself.
     double animationTimeInterval() const { return m_interval; }
     void setAnimationTimeInterval(double seconds);
 
@@ -72,6 +74,11 @@ protected:
     virtual void keyUp(QKeyEvent *event);
     // The view's size changed (called after the new size is in place).
     virtual void frameSizeChanged() {}
+    // Arms the animation timer for its next tick at `due` (a FrameTimer::now() time), in place of the
+    // animation interval; does nothing unless animating.
+    void scheduleTickAt(double due);
+    // Refresh period of the screen showing the view, in seconds (1/60 when unknown).
+    double refreshPeriod() const;
 
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -83,8 +90,10 @@ protected:
 
 private:
     void reportActivity();
+    void tick();
 
-    QTimer m_timer;
+    std::unique_ptr<FrameTimer> m_timer;
+    bool m_tickArmed = false;
     double m_interval = 1.0 / 60.0;
     bool m_preview;
     bool m_animating = false;

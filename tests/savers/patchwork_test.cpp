@@ -4,11 +4,14 @@
 #include "tests/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -69,4 +72,69 @@ TEST(Patchwork, FollowsAResize)
     // The new area is sewn, not left as the black background.
     EXPECT_NE(frame.pixel(280, 150), 0xff000000u);
     view->stopAnimation();
+}
+
+TEST(Patchwork, ARemovedHighlightLeavesNoTrace)
+{
+    UserDefaults::forDomain("org.drowsel.Patchwork").setArgument("highlightInterval", qlonglong(100));
+    UserDefaults::forDomain("org.drowsel.Patchwork").setArgument("delay", qlonglong(60000000));
+    auto view = startPatchwork(QSize(320, 240));
+    view->setDrawsEveryTick(false);
+    QImage before = view->renderedFrame();
+    // Several highlights come and go; afterwards at most the one patch lit now differs.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 450)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QImage after = view->renderedFrame();
+    QRect changed;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    const int cell = 320 / 4;
+    EXPECT_FALSE(changed.isEmpty()); // a highlight is showing
+    EXPECT_LE(changed.width(), cell);
+    EXPECT_LE(changed.height(), cell);
+    view->stopAnimation();
+    UserDefaults::forDomain("org.drowsel.Patchwork").clearArguments();
+}
+
+namespace {
+
+long residentKiB()
+{
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+} // namespace
+
+// Runners start and stop savers all day: ten thousand runs of Patchwork in one view, each leaving its
+// highlight timeout armed when it stops, end with no crash and no growth.
+TEST(Patchwork, TenThousandStartsAndStopsKeepMemoryFlat)
+{
+    UserDefaults::forDomain("org.drowsel.Patchwork").setArgument("count", qlonglong(2));
+    auto view = TestSupport::makeView(TestSupport::saverPath("Patchwork"), QRect(0, 0, 48, 32), true);
+    ASSERT_TRUE(view);
+    auto cycles = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            view->startAnimation();
+            view->animateOneFrame();
+            view->stopAnimation();
+            if (i % 100 == 0) // what the event loop does between runs: deferred deletions of spent timers
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    cycles(1000); // caches and allocator pools reach their size
+    long before = residentKiB();
+    cycles(10000);
+    long after = residentKiB();
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, 1024) << "resident " << before << " KiB before, " << after << " KiB after";
+    UserDefaults::forDomain("org.drowsel.Patchwork").clearArguments();
 }
