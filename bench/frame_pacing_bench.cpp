@@ -2,8 +2,9 @@
 // draws, the 99th percentile of how far an interval strays from its target, how often the process wakes
 // up (timer and descriptor events delivered), and the processor time used.
 //
-// The target interval is max(delay + draw time, refresh period): a frame cannot come sooner than its draw
-// plus the delay it asked for, and is not drawn more often than the screen refreshes.
+// The target of each interval is max(delay + that frame's draw time, refresh period): a frame cannot come
+// sooner than its draw plus the delay it asked for, and is not drawn more often than the screen refreshes.
+// The draw time is measured, as a busy machine stretches it.
 #include "bench/Pacer/PacerProbe.h"
 #include "platform/Bundle.h"
 #include "platform/ScreenSaverView.h"
@@ -27,7 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<Clock::time_point> g_draws;
+std::vector<Clock::time_point> g_draws, g_drawEnds;
 long g_wakeups = 0;
 
 // Counts the events that wake the loop up: timers and descriptor activity.
@@ -66,6 +67,7 @@ int main(int argc, char **argv)
         return 1;
     }
     probe->on_draw = [] { g_draws.push_back(Clock::now()); };
+    probe->on_draw_end = [] { g_drawEnds.push_back(Clock::now()); };
     probe->draw_us = 2000;
     double refresh = 1.0 / 60.0;
     if (QScreen *screen = QGuiApplication::primaryScreen(); screen && screen->refreshRate() > 1)
@@ -80,6 +82,7 @@ int main(int argc, char **argv)
         view->setAttribute(Qt::WA_DontShowOnScreen);
         view->show();
         g_draws.clear();
+        g_drawEnds.clear();
         view->startAnimation();
         // Measure from the first draw on, so that start-up is not counted.
         while (g_draws.empty())
@@ -96,20 +99,25 @@ int main(int argc, char **argv)
         view->stopAnimation();
         view.reset();
 
-        double target = std::max(double(delay) / 1e6 + double(probe->draw_us) / 1e6, refresh);
         std::vector<double> intervals, deviations;
-        for (size_t i = first + 1; i < g_draws.size(); ++i)
-            intervals.push_back(std::chrono::duration<double>(g_draws[i] - g_draws[i - 1]).count());
+        double target = 0;
+        for (size_t i = first + 1; i < g_draws.size() && i - 1 < g_drawEnds.size(); ++i) {
+            double interval = std::chrono::duration<double>(g_draws[i] - g_draws[i - 1]).count();
+            double draw = std::chrono::duration<double>(g_drawEnds[i - 1] - g_draws[i - 1]).count();
+            double due = std::max(double(delay) / 1e6 + draw, refresh);
+            intervals.push_back(interval);
+            deviations.push_back(std::fabs(interval - due));
+            target += due;
+        }
         if (intervals.empty()) {
             printf("%-9lu no frames\n", delay);
             continue;
         }
         double mean = 0;
-        for (double v : intervals) {
+        for (double v : intervals)
             mean += v;
-            deviations.push_back(std::fabs(v - target));
-        }
         mean /= double(intervals.size());
+        target /= double(intervals.size());
         std::sort(deviations.begin(), deviations.end());
         double p99 = deviations[std::min(deviations.size() - 1, size_t(std::ceil(0.99 * double(deviations.size()))) - 1)];
         printf("%-9lu %8zu %10.2f %10.2f %7.1f%% %12.2f %8.1f %5.1f%%\n", delay, intervals.size(), target * 1e3,

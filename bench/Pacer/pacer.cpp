@@ -20,6 +20,8 @@ unsigned long pacer_draw(Display *, Window, void *)
     auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(pacer_probe.draw_us);
     while (std::chrono::steady_clock::now() < until) {
     }
+    if (pacer_probe.on_draw_end)
+        pacer_probe.on_draw_end();
     return pacer_probe.delay;
 }
 
