@@ -8,6 +8,8 @@
 #include <QDir>
 
 #include <cstdlib>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <pwd.h>
 
@@ -196,8 +198,14 @@ double PrefsReader::getFloatResource(const char *name) const
 
 int PrefsReader::getIntegerResource(const char *name) const
 {
-    float f = float(getFloatResource(name));
-    return int(f + (f < 0 ? -0.5f : 0.5f));
+    double f = std::round(getFloatResource(name));
+    // Out of range (or not a number) has no integer value: take the nearest end of the range and say so.
+    if (!(f >= double(INT_MIN) && f <= double(INT_MAX))) {
+        int clamped = std::isnan(f) ? 0 : f > 0 ? INT_MAX : INT_MIN;
+        platform_log("%s: warning: %s = %g is out of the integer range; using %d", progname, name, f, clamped);
+        return clamped;
+    }
+    return int(f);
 }
 
 bool PrefsReader::getBooleanResource(const char *name) const

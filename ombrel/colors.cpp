@@ -141,6 +141,8 @@ int XQueryColor(Display *, Colormap, XColor *color)
 
 int XQueryColors(Display *dpy, Colormap cmap, XColor *colors, int n)
 {
+    if (n <= 0 || !colors)
+        return 0;
     for (int i = 0; i < n; i++)
         XQueryColor(dpy, cmap, &colors[i]);
     return 0;

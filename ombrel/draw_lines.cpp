@@ -105,6 +105,8 @@ int XDrawPoint(Display *dpy, Drawable d, GC gc, int x, int y)
 // Points paint the foreground as an opaque pixel, even under the constant functions.
 int XDrawPoints(Display *, Drawable d, GC gc, XPoint *points, int count, int mode)
 {
+    if (count <= 0 || !points)
+        return 0; // a negative count draws nothing, as does none
     check_pixel(constant_function_pixel(gc, gc->gcv.foreground), gc->depth, gc->gcv.alpha_allowed_p);
     uint32_t argb = pixel_to_argb(gc->gcv.foreground, gc->depth);
     if (!draw_points_fast(d, gc, points, count, mode, argb)) {
@@ -147,6 +149,8 @@ int XDrawLine(Display *dpy, Drawable d, GC gc, int x1, int y1, int x2, int y2)
 
 int XDrawLines(Display *, Drawable d, GC gc, XPoint *points, int count, int mode)
 {
+    if (count <= 0 || !points)
+        return 0; // a negative count draws nothing, as does none
     std::vector<QPoint> path = absolute_points(points, count, mode);
     bool closed = path.size() > 1 && path.back() == path.front();
     if (closed)
@@ -169,6 +173,8 @@ int XDrawLines(Display *, Drawable d, GC gc, XPoint *points, int count, int mode
 
 int XDrawSegments(Display *, Drawable d, GC gc, XSegment *segments, int count)
 {
+    if (count <= 0 || !segments)
+        return 0; // a negative count draws nothing, as does none
     push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, false);
     GraphicsContext *cgc = d->cgc;
     set_line_mode(cgc, &gc->gcv);
@@ -185,6 +191,8 @@ int XDrawSegments(Display *, Drawable d, GC gc, XSegment *segments, int count)
 
 int XFillPolygon(Display *, Drawable d, GC gc, XPoint *points, int count, int, int mode)
 {
+    if (count <= 0 || !points)
+        return 0; // a negative count draws nothing, as does none
     push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, true);
     GraphicsContext *cgc = d->cgc;
     cgc->beginPath();

@@ -1,5 +1,7 @@
 #include "platform/GraphicsContext.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -109,8 +111,8 @@ void GraphicsContext::saveState()
 
 void GraphicsContext::restoreState()
 {
-    if (m_saved.empty())
-        return;
+    DROWSEL_ASSERT(!m_saved.empty(), "GraphicsContext::restoreState", "platform/GraphicsContext.cpp",
+                   "restoreState without a saveState");
     m_state = std::move(m_saved.back());
     m_saved.pop_back();
 }

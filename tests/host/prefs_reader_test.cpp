@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 using TestSupport::freshDomain;
@@ -87,6 +89,21 @@ TEST_F(Reader, TypedReadsCoerceStoredValues)
     store("value", QString("True"));
     EXPECT_FALSE(reader.getBooleanResource("value"));
     EXPECT_TRUE(reader.getBooleanResource("wander"));
+}
+
+TEST_F(Reader, IntegersOutOfRangeClampAndWarn)
+{
+    struct Case { QVariant stored; int expected; } cases[] = {
+        {1e12, INT_MAX}, {QString("1e12"), INT_MAX}, {-1e12, INT_MIN}, {2147483647.0, INT_MAX}, {-2147483648.0, INT_MIN},
+    };
+    for (const Case &c : cases) {
+        store("value", c.stored);
+        int got = 0;
+        std::string err = stderrOf([&] { got = reader.getIntegerResource("value"); });
+        EXPECT_EQ(got, c.expected) << c.stored.toString().toStdString();
+        bool outside = std::fabs(c.stored.toDouble()) > 2147483648.0;
+        EXPECT_EQ(err.find("is out of the integer range") != std::string::npos, outside) << err;
+    }
 }
 
 TEST_F(Reader, BooleanOfAnotherNumberFails)
