@@ -198,7 +198,8 @@ double PrefsReader::getFloatResource(const char *name) const
 
 int PrefsReader::getIntegerResource(const char *name) const
 {
-    double f = std::round(getFloatResource(name));
+    // Narrowed to single precision, then rounded with halves away from zero.
+    double f = std::round(double(float(getFloatResource(name))));
     // Out of range (or not a number) has no integer value: take the nearest end of the range and say so.
     if (!(f >= double(INT_MIN) && f <= double(INT_MAX))) {
         int clamped = std::isnan(f) ? 0 : f > 0 ? INT_MAX : INT_MIN;
