@@ -1,6 +1,7 @@
 // Points, lines, segments and polygons.
 #include "ombrel/drawing_private.h"
 
+#include "platform/RasterBlend.h"
 #include "platform/RasterLine.h"
 
 #include <QImage>
@@ -50,21 +51,9 @@ bool draw_points_fast(Drawable d, GC gc, const XPoint *points, int count, int mo
     int column, row;
     if (gc->gcv.clip_mask || d->cgc->hasClip() || !device_origin(d, &column, &row))
         return false;
-    using Blend = GraphicsContext::BlendMode;
-    switch (blend_mode_for_function(gc->gcv.function)) {
-    case Blend::Normal:
-        put_points<Blend::Normal>(d->cgc, column, row, points, count, mode, argb);
-        break;
-    case Blend::Darken:
-        put_points<Blend::Darken>(d->cgc, column, row, points, count, mode, argb);
-        break;
-    case Blend::Lighten:
-        put_points<Blend::Lighten>(d->cgc, column, row, points, count, mode, argb);
-        break;
-    case Blend::Difference:
-        put_points<Blend::Difference>(d->cgc, column, row, points, count, mode, argb);
-        break;
-    }
+    RasterBlend::withMode(blend_mode_for_function(gc->gcv.function), [&](auto blend) {
+        put_points<decltype(blend)::value>(d->cgc, column, row, points, count, mode, argb);
+    });
     return true;
 }
 
