@@ -5,13 +5,13 @@
 // The target of each interval is max(delay + that frame's draw time, refresh period): a frame cannot come
 // sooner than its draw plus the delay it asked for, and is not drawn more often than the screen refreshes.
 // The draw time is measured, as a busy machine stretches it.
+#include "bench/BenchEnvironment.h"
 #include "bench/Pacer/PacerProbe.h"
 #include "platform/Bundle.h"
 #include "platform/ScreenSaverView.h"
 
 #include <QApplication>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -54,10 +54,7 @@ double cpuSeconds()
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir config;
-    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    if (!getenv("DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    BenchEnvironment environment;
     CountingApplication app(argc, argv);
     const QString path = QStringLiteral(DROWSEL_BENCH_SAVER_DIR) + "/Pacer.saver";
     auto bundle = Bundle::open(path);
