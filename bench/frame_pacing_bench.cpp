@@ -70,8 +70,8 @@ int main(int argc, char **argv)
     if (QScreen *screen = QGuiApplication::primaryScreen(); screen && screen->refreshRate() > 1)
         refresh = 1.0 / screen->refreshRate();
 
-    printf("%-9s %8s %10s %10s %8s %12s %8s %6s\n", "delay_us", "frames", "target_ms", "mean_ms", "mean_err",
-           "p99_dev_ms", "wakeup/s", "cpu%");
+    printf("%-9s %8s %10s %10s %8s %10s %12s %8s %6s\n", "delay_us", "frames", "target_ms", "mean_ms", "mean_err",
+           "median_ms", "p99_dev_ms", "wakeup/s", "cpu%");
     for (unsigned long delay : {0ul, 16000ul, 30000ul, 40000ul, 1000000ul}) {
         probe->delay = delay;
         const double seconds = delay >= 1000000 ? 6.0 : 2.0;
@@ -116,9 +116,13 @@ int main(int argc, char **argv)
         mean /= double(intervals.size());
         target /= double(intervals.size());
         std::sort(deviations.begin(), deviations.end());
+        std::vector<double> sorted = intervals;
+        std::sort(sorted.begin(), sorted.end());
+        double median = sorted[sorted.size() / 2];
         double p99 = deviations[std::min(deviations.size() - 1, size_t(std::ceil(0.99 * double(deviations.size()))) - 1)];
-        printf("%-9lu %8zu %10.2f %10.2f %7.1f%% %12.2f %8.1f %5.1f%%\n", delay, intervals.size(), target * 1e3,
-               mean * 1e3, (mean - target) / target * 100.0, p99 * 1e3, double(wakeups) / wall, cpu / wall * 100.0);
+        printf("%-9lu %8zu %10.2f %10.2f %7.1f%% %10.2f %12.2f %8.1f %5.1f%%\n", delay, intervals.size(), target * 1e3,
+               mean * 1e3, (mean - target) / target * 100.0, median * 1e3, p99 * 1e3, double(wakeups) / wall,
+               cpu / wall * 100.0);
         fflush(stdout);
     }
     return 0;
