@@ -135,6 +135,8 @@ TEST(Patchwork, TenThousandStartsAndStopsKeepMemoryFlat)
     cycles(10000);
     long after = residentKiB();
     ASSERT_GT(before, 0);
+    RecordProperty("resident_kib_before", int(before));
+    RecordProperty("resident_kib_after", int(after));
     EXPECT_LT(after - before, 1024) << "resident " << before << " KiB before, " << after << " KiB after";
     UserDefaults::forDomain("org.drowsel.Patchwork").clearArguments();
 }
