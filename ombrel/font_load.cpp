@@ -219,7 +219,7 @@ Font XLoadFont(Display *, const char *name)
         if (!face)
             face = tableFace(l, &fid->ps_name);
         if (!face) {
-            platform_assert_failed("XLoadQueryFont", "ombrel/font_load.cpp", "no NSFont for \"%s\"", name ? name : "");
+            platform_assert_failed("XLoadFont", "ombrel/font_load.cpp", "no NSFont for \"%s\"", name ? name : "");
         }
     }
 

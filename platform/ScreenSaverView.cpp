@@ -27,6 +27,9 @@ ScreenSaverView::~ScreenSaverView() = default;
 
 void ScreenSaverView::startAnimation()
 {
+    // The pointer's place when the saver starts: any move further than the jitter from there is the user
+    // coming back, the first move as much as later ones, on this screen or from another.
+    m_startPointer = QCursor::pos();
     m_animating = true;
     scheduleTickAt(FrameTimer::now());
 }
@@ -144,23 +147,20 @@ void ScreenSaverView::rightMouseDown(QMouseEvent *event) { event->ignore(); repo
 void ScreenSaverView::rightMouseUp(QMouseEvent *event) { event->ignore(); }
 void ScreenSaverView::otherMouseDown(QMouseEvent *event) { event->ignore(); reportActivity(); }
 void ScreenSaverView::otherMouseUp(QMouseEvent *event) { event->ignore(); }
-void ScreenSaverView::mouseDragged(QMouseEvent *event) { event->ignore(); }
-void ScreenSaverView::rightMouseDragged(QMouseEvent *event) { event->ignore(); }
-void ScreenSaverView::otherMouseDragged(QMouseEvent *event) { event->ignore(); }
+void ScreenSaverView::mouseDragged(QMouseEvent *event) { pointerMoved(event); }
+void ScreenSaverView::rightMouseDragged(QMouseEvent *event) { pointerMoved(event); }
+void ScreenSaverView::otherMouseDragged(QMouseEvent *event) { pointerMoved(event); }
 void ScreenSaverView::scrollWheel(QWheelEvent *event) { event->ignore(); reportActivity(); }
 void ScreenSaverView::keyDown(QKeyEvent *event) { event->ignore(); reportActivity(); }
 void ScreenSaverView::keyUp(QKeyEvent *event) { event->ignore(); }
 
-void ScreenSaverView::mouseMoved(QMouseEvent *event)
+void ScreenSaverView::mouseMoved(QMouseEvent *event) { pointerMoved(event); }
+
+void ScreenSaverView::pointerMoved(QMouseEvent *event)
 {
     event->ignore();
     QPointF p = event->globalPosition();
-    if (!m_haveLastPointer) {
-        m_haveLastPointer = true;
-        m_lastPointer = p;
-        return;
-    }
-    if (std::hypot(p.x() - m_lastPointer.x(), p.y() - m_lastPointer.y()) > activityDistance)
+    if (std::hypot(p.x() - m_startPointer.x(), p.y() - m_startPointer.y()) > activityDistance)
         reportActivity();
 }
 

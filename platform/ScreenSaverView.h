@@ -90,6 +90,7 @@ protected:
 
 private:
     void reportActivity();
+    void pointerMoved(QMouseEvent *event);
     void tick();
 
     std::unique_ptr<FrameTimer> m_timer;
@@ -98,7 +99,6 @@ private:
     bool m_preview;
     bool m_animating = false;
     bool m_cursorHidden = false;
-    bool m_haveLastPointer = false;
-    QPointF m_lastPointer;
+    QPointF m_startPointer; // global, where the pointer was when the animation started
     std::function<void()> m_activity;
 };

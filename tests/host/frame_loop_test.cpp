@@ -3,6 +3,7 @@
 #include "tests/bundles/TesthackTrace.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -258,4 +259,26 @@ TEST_F(FrameLoop, ManyViewsAddTheirFolderToPathOnce)
         TestSupport::makeView(testSaverPath("Testhack"));
     EXPECT_EQ(qgetenv("PATH"), path);
     EXPECT_TRUE(path.startsWith(QFile::encodeName(testSaverPath("Testhack")) + "/Contents/Resources:")) << path.constData();
+}
+
+TEST_F(FrameLoop, AFullScreenSaverEndsOnTheFirstMoveBeyondTheJitterHoweverItArrives)
+{
+    struct Move { QPointF by; Qt::MouseButtons buttons; bool ends; } moves[] = {
+        {{4, 3}, Qt::NoButton, false},      // jitter
+        {{200, 0}, Qt::NoButton, true},     // one large jump, the first move after the start
+        {{0, -60}, Qt::LeftButton, true},   // a drag
+        {{-9, 0}, Qt::RightButton, false},
+    };
+    for (const Move &m : moves) {
+        start(false);
+        int activity = 0;
+        view->setUserActivityHandler([&] { ++activity; });
+        QPointF at = QPointF(QCursor::pos()) + m.by;
+        QMouseEvent e(QEvent::MouseMove, view->mapFromGlobal(at), at, Qt::NoButton, m.buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &e);
+        EXPECT_EQ(activity, m.ends ? 1 : 0) << m.by.x() << "," << m.by.y();
+        view->stopAnimation();
+        view.reset();
+        memset(trace, 0, sizeof *trace);
+    }
 }
