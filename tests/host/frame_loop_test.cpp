@@ -284,40 +284,12 @@ TEST_F(FrameLoop, AFullScreenSaverEndsOnTheFirstMoveBeyondTheJitterHoweverItArri
     }
 }
 
-namespace {
-
-long residentKiB()
-{
-    QFile f("/proc/self/statm");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
-
-} // namespace
-
 TEST_F(FrameLoop, TenThousandRunsLeavingATimeoutArmedKeepMemoryFlat)
 {
     trace->leave_timeout_ms = 1000;
     make();
-    auto cycles = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            view->startAnimation();
-            view->animateOneFrame();
-            view->stopAnimation();
-            if (i % 100 == 0) // what the event loop does between runs: deferred deletions of spent timers
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
-    cycles(1000);
-    long before = residentKiB();
-    cycles(10000);
-    long after = residentKiB();
+    auto [before, after] = TestSupport::residentAcrossRuns(view.get(), 1000, 10000);
     ASSERT_GT(before, 0);
-    RecordProperty("resident_kib_before", int(before));
-    RecordProperty("resident_kib_after", int(after));
     EXPECT_EQ(trace->inits, 11000);
     EXPECT_LT(after - before, 1024) << "resident " << before << " KiB before, " << after << " KiB after";
     runLoopFor(20);

@@ -100,19 +100,6 @@ TEST(Patchwork, ARemovedHighlightLeavesNoTrace)
     UserDefaults::forDomain("org.drowsel.Patchwork").clearArguments();
 }
 
-namespace {
-
-long residentKiB()
-{
-    QFile f("/proc/self/statm");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
-
-} // namespace
-
 // Runners start and stop savers all day: ten thousand runs of Patchwork in one view, each leaving its
 // highlight timeout armed when it stops, end with no crash and no growth.
 TEST(Patchwork, TenThousandStartsAndStopsKeepMemoryFlat)
@@ -120,23 +107,8 @@ TEST(Patchwork, TenThousandStartsAndStopsKeepMemoryFlat)
     UserDefaults::forDomain("org.drowsel.Patchwork").setArgument("count", qlonglong(2));
     auto view = TestSupport::makeView(TestSupport::saverPath("Patchwork"), QRect(0, 0, 48, 32), true);
     ASSERT_TRUE(view);
-    auto cycles = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            view->startAnimation();
-            view->animateOneFrame();
-            view->stopAnimation();
-            if (i % 100 == 0) // what the event loop does between runs: deferred deletions of spent timers
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
-    cycles(1000); // caches and allocator pools reach their size
-    long before = residentKiB();
-    cycles(10000);
-    long after = residentKiB();
+    auto [before, after] = TestSupport::residentAcrossRuns(view.get(), 1000, 10000);
     ASSERT_GT(before, 0);
-    RecordProperty("resident_kib_before", int(before));
-    RecordProperty("resident_kib_after", int(after));
     EXPECT_LT(after - before, 1024) << "resident " << before << " KiB before, " << after << " KiB after";
     UserDefaults::forDomain("org.drowsel.Patchwork").clearArguments();
 }
