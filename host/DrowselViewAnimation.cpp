@@ -30,6 +30,9 @@ void DrowselView::startAnimation()
 {
     DROWSEL_ASSERT(!isAnimating(), "DrowselView::startAnimation", kSource, "already animating");
     DROWSEL_ASSERT(!initted_p && !xdata, "DrowselView::startAnimation", kSource, "already initialized");
+    // A run starts with a frame at once, whatever delay the last frame of an earlier run asked for.
+    next_frame_time = 0;
+    m_frameSlot = m_tickDue = 0;
     ScreenSaverView::startAnimation();
 }
 
