@@ -1,10 +1,10 @@
 // The cost of a frame tick that is not due (the hack asked for a long delay), on a real saver view.
+#include "bench/BenchEnvironment.h"
 #include "platform/Bundle.h"
 #include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -26,10 +26,7 @@ BENCHMARK(BM_TickNotDue);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir config;
-    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    if (!getenv("DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    BenchEnvironment environment;
     QApplication app(argc, argv);
     auto bundle = Bundle::open(QStringLiteral(DROWSEL_SAVER_DIR) + "/Patchwork.saver");
     if (!bundle || !bundle->principalClass())

@@ -66,14 +66,17 @@ size_t countUntilNull(const T *list, bool (*isEnd)(const T &))
 bool optionEnd(const XrmOptionDescRec &o) { return o.option == nullptr; }
 bool lineEnd(const char *const &l) { return l == nullptr; }
 
-void putEnvironment(const QByteArray &assignment)
+// Adds a folder at the front of PATH unless it is there already: views come and go all day, and PATH must
+// not grow with them.
+void prependToPath(const QByteArray &folder)
 {
-    // putenv keeps the pointer: the text must live for the rest of the process.
-    char *kept = strdup(assignment.constData());
-    if (!kept || putenv(kept) != 0) {
-        perror("putenv");
-        abort();
-    }
+    const char *old = getenv("PATH");
+    QByteArray path = old ? QByteArray(old) : QByteArray("/bin");
+    if (path.split(':').contains(folder))
+        return;
+    QByteArray value = folder + ":" + path;
+    DROWSEL_ASSERT(setenv("PATH", value.constData(), 1) == 0, "DrowselView::setShellPath", kSource, "setenv: %s",
+                   strerror(errno));
 }
 
 } // namespace
@@ -109,8 +112,7 @@ void DrowselView::setShellPath()
     QString resources = bundle->resourcePath();
     DROWSEL_ASSERT(!resources.isEmpty(), "DrowselView::setShellPath", kSource, "no resourcePath for class %s",
                    qPrintable(className()));
-    const char *old = getenv("PATH");
-    putEnvironment("PATH=" + QFile::encodeName(resources) + ":" + (old ? old : "/bin"));
+    prependToPath(QFile::encodeName(resources));
 }
 
 void DrowselView::setResourcesEnv(const QString &name)
@@ -118,7 +120,8 @@ void DrowselView::setResourcesEnv(const QString &name)
     auto bundle = Bundle::bundleForObject(this);
     DROWSEL_ASSERT(bundle, "DrowselView::setResourcesEnv", kSource, "no bundle for class %s",
                    qPrintable(className()));
-    putEnvironment("DROWSEL_CLASSPATH=" + name.toUtf8());
+    DROWSEL_ASSERT(setenv("DROWSEL_CLASSPATH", name.toUtf8().constData(), 1) == 0, "DrowselView::setResourcesEnv",
+                   kSource, "setenv: %s", strerror(errno));
 }
 
 DrowselView::DrowselView(const QRect &frame, bool isPreview, QWidget *parent)
@@ -129,26 +132,10 @@ DrowselView::DrowselView(const QRect &frame, bool isPreview, QWidget *parent)
     setShellPath();
 
     setup_p = true;
-    if (dwft->setup_cb)
-        dwft->setup_cb(dwft, dwft->setup_arg);
+    XrmOptionDescRec *options = setUpTable(dwft);
 
     QString name = SaverNames::preferencesDomain(QString::fromUtf8(dwft->progclass));
     setResourcesEnv(name);
-
-    // A later view of the same saver finds the table merged already: merging again would repeat the
-    // built-in switches and leak a table per view.
-    static std::map<const drowsel_function_table *, XrmOptionDescRec *> mergedOptions;
-    XrmOptionDescRec *&merged = mergedOptions[dwft];
-    XrmOptionDescRec *options = merged;
-    if (!options || dwft->options != options) {
-        size_t nBuiltinOptions = countUntilNull(default_options, optionEnd);
-        size_t nHackOptions = countUntilNull(dwft->options, optionEnd);
-        options = static_cast<XrmOptionDescRec *>(calloc(nBuiltinOptions + nHackOptions + 1, sizeof(XrmOptionDescRec)));
-        memcpy(options, default_options, nBuiltinOptions * sizeof(XrmOptionDescRec));
-        if (nHackOptions)
-            memcpy(options + nBuiltinOptions, dwft->options, nHackOptions * sizeof(XrmOptionDescRec));
-        merged = options;
-    }
 
     size_t nBuiltinDefaults = countUntilNull(default_defaults, lineEnd);
     size_t nHackDefaults = countUntilNull(dwft->defaults, lineEnd);
@@ -159,11 +146,35 @@ DrowselView::DrowselView(const QRect &frame, bool isPreview, QWidget *parent)
 
     m_prefsReader = std::make_unique<PrefsReader>(name, options, defaults);
     free(defaults);
-    // The sheet and the command line are given the merged table from now on.
-    dwft->options = options;
 
     progname = progclass = dwft->progclass;
     next_frame_time = 0;
+}
+
+XrmOptionDescRec *DrowselView::setUpTable(drowsel_function_table *table)
+{
+    // Once per table and process: the hack's setup runs once, and the table's switches become the built-in
+    // ones followed by the hack's, which the sheet and the command line read from then on.
+    static std::map<const drowsel_function_table *, XrmOptionDescRec *> merged;
+    auto at = merged.find(table);
+    if (at != merged.end())
+        return at->second;
+    if (table->setup_cb)
+        table->setup_cb(table, table->setup_arg);
+    size_t nBuiltinOptions = countUntilNull(default_options, optionEnd);
+    size_t nHackOptions = countUntilNull(table->options, optionEnd);
+    auto *options = static_cast<XrmOptionDescRec *>(calloc(nBuiltinOptions + nHackOptions + 1, sizeof(XrmOptionDescRec)));
+    memcpy(options, default_options, nBuiltinOptions * sizeof(XrmOptionDescRec));
+    if (nHackOptions)
+        memcpy(options + nBuiltinOptions, table->options, nHackOptions * sizeof(XrmOptionDescRec));
+    table->options = options;
+    merged[table] = options;
+    return options;
+}
+
+void DrowselView::prepareContext()
+{
+    progname = progclass = dwft->progclass;
 }
 
 UserDefaultsController *DrowselView::userDefaultsController()

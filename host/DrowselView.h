@@ -23,13 +23,17 @@ public:
     PrefsReader *prefsReader() override { return m_prefsReader.get(); }
     UserDefaultsController *userDefaultsController();
     drowsel_function_table *functionTable() const { return dwft; }
+    // Sets a hack's table up, once per table and process: runs its setup and merges the built-in switches
+    // ahead of the hack's own into table->options. Returns the merged switches; later calls return them at once.
+    static XrmOptionDescRec *setUpTable(drowsel_function_table *table);
 
     void startAnimation() override;
     void stopAnimation() override;
     void animateOneFrame() override;
 
     void setDrawsEveryTick(bool on) override { m_drawsEveryTick = on; }
-    QImage renderedFrame() override { return m_surface; }
+    // A copy of its own: later frames do not draw into it.
+    QImage renderedFrame() override { return m_surface.copy(); }
 
     bool hasConfigureSheet() const override { return true; }
     QWidget *configureSheet() override;
@@ -38,8 +42,12 @@ public:
     // Offers a platform event to the hack as an X event of the given type; true when the hack took it.
     bool doEvent(QInputEvent *event, int type);
 
+    // Makes this view's drawing state current before a callback of the hack (frames, events, Xt timeouts
+    // and inputs): names the program after this view's hack. A view drawing with OpenGL extends it to make
+    // its context current.
+    void prepareContext() override;
+
 protected:
-    virtual void prepareContext() {}
     virtual void resizeContext() {}
 
     drowsel_function_table *findFunctionTable();
@@ -72,6 +80,7 @@ protected:
     bool setup_p = false;
     bool initted_p = false;
     bool resized_p = false;
+    // When the next frame is due, on the monotonic clock (FrameTimer::now()).
     double next_frame_time = 0;
     Display *xdpy = nullptr;
     Window xwindow = nullptr;
@@ -81,8 +90,12 @@ protected:
 private:
     QString className() const;
     void resizeSurface();
+    void scheduleNextFrame(double now);
 
     bool m_drawsEveryTick = false;
+    double m_lastFrameEnd = 0; // when the last drawn frame ended, for the meter's idle time
+    double m_frameSlot = 0; // when the last frame was due (or began, when late)
+    double m_tickDue = 0;   // what the view's timer is armed for
     QImage m_surface;
     std::unique_ptr<GraphicsContext> m_rootContext;
 };

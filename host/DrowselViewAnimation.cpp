@@ -5,24 +5,18 @@
 #include "hacks/fps.h"
 
 #include "host/PrefsReader.h"
+#include "platform/FrameTimer.h"
 #include "platform/GraphicsContext.h"
 #include "platform/PlatformLog.h"
 #include "utils/yarandom.h"
 
 #include <QPainter>
 
-#include <sys/time.h>
+#include <algorithm>
 
 namespace {
 
 const char *const kSource = "host/DrowselView";
-
-double timeOfDay()
-{
-    struct timeval tv;
-    gettimeofday(&tv, nullptr);
-    return double(tv.tv_sec) + double(tv.tv_usec) / 1000000.0;
-}
 
 } // namespace
 
@@ -39,6 +33,9 @@ void DrowselView::startAnimation()
 {
     DROWSEL_ASSERT(!isAnimating(), "DrowselView::startAnimation", kSource, "already animating");
     DROWSEL_ASSERT(!initted_p && !xdata, "DrowselView::startAnimation", kSource, "already initialized");
+    // A run starts with a frame at once, whatever delay the last frame of an earlier run asked for.
+    next_frame_time = 0;
+    m_frameSlot = m_tickDue = 0;
     ScreenSaverView::startAnimation();
 }
 
@@ -50,6 +47,8 @@ void DrowselView::stopAnimation()
         dwft->free_cb(xdpy, xwindow, xdata);
         initted_p = false;
         xdata = nullptr;
+        // Whatever the hack left armed or watched ends with its run: nothing calls into freed state.
+        ombrel_sources_clear(xdpy);
     }
     ScreenSaverView::stopAnimation();
 }
@@ -61,14 +60,10 @@ void DrowselView::animateOneFrame()
             xdpy = ombrel_make_display(this);
             xwindow = XRootWindow(xdpy, 0);
         }
-        if (!setup_p) {
-            setup_p = true;
-            if (dwft->setup_cb)
-                dwft->setup_cb(dwft, dwft->setup_arg);
-        }
         initted_p = true;
         resized_p = false;
         DROWSEL_ASSERT(!xdata, "DrowselView::animateOneFrame", kSource, "xdata already initialized");
+        prepareContext();
         ya_rand_init(0);
         XSetWindowBackground(xdpy, xwindow, get_pixel_resource(xdpy, nullptr, "background", "Background"));
         XClearWindow(xdpy, xwindow);
@@ -79,20 +74,21 @@ void DrowselView::animateOneFrame()
         fpst = fps_init(xdpy, xwindow);
         if (fpst && !dwft->fps_cb)
             dwft->fps_cb = screenhack_do_fps;
+        m_lastFrameEnd = 0;
     }
 
     if (!isPreview())
         setCursorHiddenUntilMouseMoves();
 
-    // Every tick, drawn or not, is time the hack did not spend working.
-    if (fpst) {
-        auto interval = uint32_t(animationTimeInterval() * 1000000.0);
-        fps_slept(fpst, interval > 200 ? interval - 200 : 0);
+    double start = FrameTimer::now();
+    if (!m_drawsEveryTick && start < next_frame_time) {
+        scheduleNextFrame(start);
+        return;
     }
 
-    double now = timeOfDay();
-    if (!m_drawsEveryTick && now < next_frame_time)
-        return;
+    // The time between the end of the last frame and this one is time the hack did not spend working.
+    if (fpst && m_lastFrameEnd > 0 && start > m_lastFrameEnd)
+        fps_slept(fpst, (unsigned long)((start - m_lastFrameEnd) * 1000000.0));
 
     prepareContext();
     if (resized_p) {
@@ -101,20 +97,44 @@ void DrowselView::animateOneFrame()
         dwft->reshape_cb(xdpy, xwindow, xdata, (unsigned int)size.width(), (unsigned int)size.height());
         resized_p = false;
     }
-    ombrel_sources_run(display_sources_data(xdpy));
     unsigned long delay = dwft->draw_cb(xdpy, xwindow, xdata);
     if (fpst)
         dwft->fps_cb(xdpy, xwindow, fpst, xdata);
     XSync(xdpy, False);
     // The frame reaches the screen once, after the draw: nothing shows half a frame.
     update();
-    next_frame_time = timeOfDay() + double(uint32_t(delay)) / 1000000.0;
+    // The next frame is due the delay after this draw ended, on the monotonic clock.
+    m_lastFrameEnd = FrameTimer::now();
+    next_frame_time = m_lastFrameEnd + double(uint32_t(delay)) / 1000000.0;
+    // Frames are paced in slots of the screen's refresh period: a frame that was on time takes its slot
+    // from the time it was due, so that timer latency does not add up from frame to frame.
+    double refresh = refreshPeriod();
+    m_frameSlot = (m_tickDue > 0 && start >= m_tickDue && start - m_tickDue < refresh) ? m_tickDue : start;
+    scheduleNextFrame(start);
+}
+
+// Arms the view's timer for the moment the next frame is due, and no sooner than one refresh period after
+// the slot of the last frame; Xt timeouts wake the loop by themselves. Off-screen rendering draws on every
+// tick, at the interval its caller sets.
+void DrowselView::scheduleNextFrame(double now)
+{
+    if (m_drawsEveryTick)
+        return;
+    double due = std::max(next_frame_time, m_frameSlot + refreshPeriod());
+    m_tickDue = std::max(due, now);
+    scheduleTickAt(m_tickDue);
 }
 
 void DrowselView::frameSizeChanged()
 {
-    if (isAnimating())
+    if (isAnimating()) {
         resized_p = true;
+        // The hack redraws for its new size at once, whatever delay its last frame asked for.
+        next_frame_time = 0;
+        m_frameSlot = 0;
+        if (initted_p)
+            scheduleTickAt(FrameTimer::now());
+    }
     if (xwindow) {
         resizeSurface();
         ombrel_window_resized(xdpy, xwindow);

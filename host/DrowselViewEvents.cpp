@@ -1,6 +1,8 @@
 // Mouse, wheel and key events of a preview view, offered to the hack as X events.
 #include "host/DrowselView.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -73,7 +75,7 @@ bool DrowselView::doEvent(QInputEvent *event, int type)
         xe.xmotion.state = state;
         break;
     default:
-        abort();
+        platform_assert_failed("DrowselView::doEvent", "host/DrowselView", "not an event type: %d", type);
     }
 
     prepareContext();

@@ -8,6 +8,8 @@
 #include <QDir>
 
 #include <cstdlib>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <pwd.h>
 
@@ -107,9 +109,8 @@ QVariantMap PrefsReader::defaultsToDict(const char *const *defaults)
             ++p;
         const char *colon = strchr(p, ':');
         if (!colon) {
-            fprintf(stderr, "%s: default resource line without a colon: \"%s\"\n", progname,
-                    *line);
-            abort();
+            platform_assert_failed("PrefsReader::PrefsReader", "host/PrefsReader.cpp",
+                                   "%s: default resource line without a colon: \"%s\"", progname, *line);
         }
         QByteArray key(p, int(colon - p));
         const char *v = colon + 1;
@@ -197,8 +198,15 @@ double PrefsReader::getFloatResource(const char *name) const
 
 int PrefsReader::getIntegerResource(const char *name) const
 {
-    float f = float(getFloatResource(name));
-    return int(f + (f < 0 ? -0.5f : 0.5f));
+    // Narrowed to single precision, then rounded with halves away from zero.
+    double f = std::round(double(float(getFloatResource(name))));
+    // Out of range (or not a number) has no integer value: take the nearest end of the range and say so.
+    if (!(f >= double(INT_MIN) && f <= double(INT_MAX))) {
+        int clamped = std::isnan(f) ? 0 : f > 0 ? INT_MAX : INT_MIN;
+        platform_log("%s: warning: %s = %g is out of the integer range; using %d", progname, name, f, clamped);
+        return clamped;
+    }
+    return int(f);
 }
 
 bool PrefsReader::getBooleanResource(const char *name) const

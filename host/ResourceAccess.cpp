@@ -1,6 +1,7 @@
 // Resources read by hacks through their display: the display selects the view, the view its database.
 #include "host/PrefsReader.h"
 #include "ombrel/ombrel_private.h"
+#include "platform/PlatformLog.h"
 
 #include <cstdlib>
 
@@ -8,8 +9,7 @@ PrefsReader *get_prefsReader(Display *dpy)
 {
     OmbrelViewHost *view = ombrel_window_view(XRootWindow(dpy, 0));
     PrefsReader *reader = view ? view->prefsReader() : nullptr;
-    if (!reader)
-        abort();
+    DROWSEL_ASSERT(reader, "get_prefsReader", "host/ResourceAccess.cpp", "no resource database for the display");
     return reader;
 }
 

@@ -116,12 +116,12 @@ Status XAllocColorCells(Display *, Colormap, Bool, unsigned long *, unsigned int
 
 int XStoreColors(Display *, Colormap, XColor *, int)
 {
-    ombrel_abort("XStoreColors called");
+    OMBREL_ABORT("XStoreColors called");
 }
 
 int XStoreColor(Display *, Colormap, XColor *)
 {
-    ombrel_abort("XStoreColor called");
+    OMBREL_ABORT("XStoreColor called");
 }
 
 int XFreeColors(Display *, Colormap, unsigned long *, int, unsigned long)
@@ -141,6 +141,8 @@ int XQueryColor(Display *, Colormap, XColor *color)
 
 int XQueryColors(Display *dpy, Colormap cmap, XColor *colors, int n)
 {
+    if (n <= 0 || !colors)
+        return 0;
     for (int i = 0; i < n; i++)
         XQueryColor(dpy, cmap, &colors[i]);
     return 0;

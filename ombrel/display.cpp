@@ -8,8 +8,7 @@
 
 Display *ombrel_make_display(OmbrelViewHost *view)
 {
-    if (!view)
-        abort();
+    OMBREL_ASSERT(view, "no view for the display");
     auto *d = static_cast<Display *>(calloc(1, sizeof(Display)));
     auto *screen = static_cast<Screen *>(calloc(1, sizeof(Screen)));
     d->screen = screen;
@@ -24,7 +23,7 @@ Display *ombrel_make_display(OmbrelViewHost *view)
     v->bits_per_rgb = 8;
     screen->visual = v;
 
-    d->timers_data = ombrel_sources_init(XtDisplayToApplicationContext(d));
+    d->timers_data = ombrel_sources_init(d);
 
     auto *w = static_cast<ombrel_Drawable *>(calloc(1, sizeof(ombrel_Drawable)));
     w->type = WINDOW;
@@ -52,7 +51,7 @@ void ombrel_window_resized(Display *d, Window w)
 
 void ombrel_free_display(Display *d)
 {
-    ombrel_XtRemoveInput_all(d);
+    ombrel_sources_clear(d);
     ombrel_sources_free(d->timers_data);
     free(d->screen->visual);
     free(d->screen);

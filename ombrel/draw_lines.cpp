@@ -1,6 +1,7 @@
 // Points, lines, segments and polygons.
 #include "ombrel/drawing_private.h"
 
+#include "platform/RasterBlend.h"
 #include "platform/RasterLine.h"
 
 #include <QImage>
@@ -50,21 +51,9 @@ bool draw_points_fast(Drawable d, GC gc, const XPoint *points, int count, int mo
     int column, row;
     if (gc->gcv.clip_mask || d->cgc->hasClip() || !device_origin(d, &column, &row))
         return false;
-    using Blend = GraphicsContext::BlendMode;
-    switch (blend_mode_for_function(gc->gcv.function)) {
-    case Blend::Normal:
-        put_points<Blend::Normal>(d->cgc, column, row, points, count, mode, argb);
-        break;
-    case Blend::Darken:
-        put_points<Blend::Darken>(d->cgc, column, row, points, count, mode, argb);
-        break;
-    case Blend::Lighten:
-        put_points<Blend::Lighten>(d->cgc, column, row, points, count, mode, argb);
-        break;
-    case Blend::Difference:
-        put_points<Blend::Difference>(d->cgc, column, row, points, count, mode, argb);
-        break;
-    }
+    RasterBlend::withMode(blend_mode_for_function(gc->gcv.function), [&](auto blend) {
+        put_points<decltype(blend)::value>(d->cgc, column, row, points, count, mode, argb);
+    });
     return true;
 }
 
@@ -105,6 +94,8 @@ int XDrawPoint(Display *dpy, Drawable d, GC gc, int x, int y)
 // Points paint the foreground as an opaque pixel, even under the constant functions.
 int XDrawPoints(Display *, Drawable d, GC gc, XPoint *points, int count, int mode)
 {
+    if (count <= 0 || !points)
+        return 0; // a negative count draws nothing, as does none
     check_pixel(constant_function_pixel(gc, gc->gcv.foreground), gc->depth, gc->gcv.alpha_allowed_p);
     uint32_t argb = pixel_to_argb(gc->gcv.foreground, gc->depth);
     if (!draw_points_fast(d, gc, points, count, mode, argb)) {
@@ -147,6 +138,8 @@ int XDrawLine(Display *dpy, Drawable d, GC gc, int x1, int y1, int x2, int y2)
 
 int XDrawLines(Display *, Drawable d, GC gc, XPoint *points, int count, int mode)
 {
+    if (count <= 0 || !points)
+        return 0; // a negative count draws nothing, as does none
     std::vector<QPoint> path = absolute_points(points, count, mode);
     bool closed = path.size() > 1 && path.back() == path.front();
     if (closed)
@@ -169,6 +162,8 @@ int XDrawLines(Display *, Drawable d, GC gc, XPoint *points, int count, int mode
 
 int XDrawSegments(Display *, Drawable d, GC gc, XSegment *segments, int count)
 {
+    if (count <= 0 || !segments)
+        return 0; // a negative count draws nothing, as does none
     push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, false);
     GraphicsContext *cgc = d->cgc;
     set_line_mode(cgc, &gc->gcv);
@@ -185,6 +180,8 @@ int XDrawSegments(Display *, Drawable d, GC gc, XSegment *segments, int count)
 
 int XFillPolygon(Display *, Drawable d, GC gc, XPoint *points, int count, int, int mode)
 {
+    if (count <= 0 || !points)
+        return 0; // a negative count draws nothing, as does none
     push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, true);
     GraphicsContext *cgc = d->cgc;
     cgc->beginPath();

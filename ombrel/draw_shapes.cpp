@@ -74,6 +74,8 @@ int XFillRectangle(Display *dpy, Drawable d, GC gc, int x, int y, unsigned int w
 
 int XFillRectangles(Display *dpy, Drawable d, GC gc, XRectangle *rects, int count)
 {
+    if (count <= 0 || !rects)
+        return 0; // a negative count draws nothing, as does none
     for (int i = 0; i < count; i++)
         XFillRectangle(dpy, d, gc, rects[i].x, rects[i].y, rects[i].width, rects[i].height);
     return 0;
@@ -126,6 +128,8 @@ int XFillArc(Display *dpy, Drawable d, GC gc, int x, int y, unsigned int width, 
 
 int XDrawArcs(Display *dpy, Drawable d, GC gc, XArc *arcs, int count)
 {
+    if (count <= 0 || !arcs)
+        return 0; // a negative count draws nothing, as does none
     for (int i = 0; i < count; i++)
         draw_arc(dpy, d, gc, arcs[i].x, arcs[i].y, arcs[i].width, arcs[i].height, arcs[i].angle1, arcs[i].angle2,
                  false);
@@ -134,6 +138,8 @@ int XDrawArcs(Display *dpy, Drawable d, GC gc, XArc *arcs, int count)
 
 int XFillArcs(Display *dpy, Drawable d, GC gc, XArc *arcs, int count)
 {
+    if (count <= 0 || !arcs)
+        return 0; // a negative count draws nothing, as does none
     for (int i = 0; i < count; i++)
         draw_arc(dpy, d, gc, arcs[i].x, arcs[i].y, arcs[i].width, arcs[i].height, arcs[i].angle1, arcs[i].angle2,
                  true);

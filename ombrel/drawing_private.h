@@ -39,7 +39,7 @@ inline GraphicsContext::BlendMode blend_mode_for_function(int function)
     case GXor:
         return GraphicsContext::BlendMode::Lighten;
     default:
-        ombrel_abort(nullptr);
+        OMBREL_ABORT("unsupported GC function (GXclear, GXcopy, GXset, GXand, GXxor and GXor are)");
     }
 }
 

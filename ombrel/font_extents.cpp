@@ -5,7 +5,8 @@ int XTextExtents(XFontStruct *fs, const char *s, int n, int *dir_ret, int *ascen
                  XCharStruct *overall)
 {
     *overall = XCharStruct{};
-    for (int i = 0; i < n; ++i) {
+    // A negative length measures as the empty string.
+    for (int i = 0; s && i < n; ++i) {
         unsigned int c = (unsigned char)s[i];
         if (c < fs->min_char_or_byte2 || c > fs->max_char_or_byte2)
             c = fs->default_char & 0xff;

@@ -15,6 +15,9 @@ namespace {
 
 using FacePtr = std::shared_ptr<FontFace>;
 
+// The largest font size, in pixels, that a name may ask for.
+constexpr int kMaxFontSize = 1000;
+
 FacePtr faceNamed(const char *name, float size)
 {
     return FontFace::find(QString::fromUtf8(name), size);
@@ -27,6 +30,11 @@ FacePtr faceAndSize(const char *name, char **ps_name, float *size)
     int n = 0;
     if (sscanf(space, " %d ", &n) != 1 || n <= 4)
         return nullptr;
+    // Metrics are shorts: past this size they overflow (a negative ascent, glyph boxes that do not add up).
+    if (n > kMaxFontSize) {
+        platform_log("warning: font size %d in \"%s\" is too large; using %d", n, name, kMaxFontSize);
+        n = kMaxFontSize;
+    }
     char *face_name = strndup(name, size_t(space - name));
     FacePtr face = faceNamed(face_name, float(n));
     if (!face) {
@@ -109,7 +117,7 @@ LogicalName parseLogicalName(const char *name)
             applyToken(l, s, length);
         s += length;
     }
-    if (l.size < 6 || l.size > 1000)
+    if (l.size < 6 || l.size > kMaxFontSize)
         l.size = 12;
     return l;
 }
@@ -211,8 +219,7 @@ Font XLoadFont(Display *, const char *name)
         if (!face)
             face = tableFace(l, &fid->ps_name);
         if (!face) {
-            platform_log("no NSFont for \"%s\"", name ? name : "");
-            abort();
+            platform_assert_failed("XLoadFont", "ombrel/font_load.cpp", "no NSFont for \"%s\"", name ? name : "");
         }
     }
 

@@ -84,17 +84,6 @@ inline int text_weight(uint32_t coverage)
     return int(coverage + (coverage >> 7));
 }
 
-// Each channel of dst moved towards src by w / 256, rounded down; the result is opaque. Every text path
-// mixes with this arithmetic, so all of them paint the same pixels.
-inline uint32_t text_mix(uint32_t dst, uint32_t src, int w)
-{
-    uint32_t out = 0xff000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        int d = int((dst >> shift) & 0xff), s = int((src >> shift) & 0xff);
-        out |= uint32_t(d + (((s - d) * w) >> 8)) << shift;
-    }
-    return out;
-}
 
 // The glyphs in an opaque color over the pixels as they are: no clip, normal blending. Mixes with the
 // widest of these the processor has; all of them paint the same pixels.

@@ -1,7 +1,11 @@
 // Graphics contexts: the X drawing state, and how it is applied to a drawable's context.
 #include "ombrel/drawing_private.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QImage>
+
+#include <new>
 
 #include <cstdlib>
 
@@ -85,7 +89,7 @@ void set_gcv(Display *dpy, GC gc, XGCValues *values, unsigned long mask)
     if (mask & GCBackground)
         validate_pixel(gcv.background, gc->depth, gcv.alpha_allowed_p);
     if (mask & kUnsupportedValues)
-        ombrel_abort(nullptr);
+        OMBREL_ABORT("unsupported GC values (only function, foreground, background, line width, cap and join styles, fill rule, arc mode, subwindow mode, clip origin and mask, font)");
 }
 
 int XSetLineAttributes(Display *, GC gc, unsigned int line_width, int line_style, int cap_style, int join_style)
@@ -121,25 +125,38 @@ int XSetClipOrigin(Display *, GC gc, int x, int y)
     return 0;
 }
 
-// The context keeps a private copy of the mask, so the caller may change or free its pixmap.
+// The context keeps a private copy of the mask, so the caller may change or free its pixmap. When the copy
+// cannot be made the GC keeps the clip it had, and the failure is logged and returned (BadAlloc): a GC
+// never turns unclipped behind the caller's back.
 int XSetClipMask(Display *dpy, GC gc, Pixmap mask)
 {
     check_clip_mask(gc);
+    Pixmap copy = nullptr;
+    QImage *snapshot = nullptr;
+    if (mask) {
+        OMBREL_ASSERT(mask->type == PIXMAP, "not a pixmap");
+        copy = ombrel_copy_pixmap(dpy, mask);
+        if (copy) {
+            snapshot = new (std::nothrow) QImage(copy->cgc->target()->copy());
+            if (!snapshot || snapshot->isNull()) {
+                delete snapshot;
+                snapshot = nullptr;
+                XFreePixmap(dpy, copy);
+                copy = nullptr;
+            }
+        }
+        if (!copy) {
+            platform_log("XSetClipMask: out of memory copying a %gx%g clip mask; the GC keeps its clip", double(mask->frame.size.width), double(mask->frame.size.height));
+            return BadAlloc;
+        }
+    }
     if (gc->gcv.clip_mask) {
         XFreePixmap(dpy, gc->gcv.clip_mask);
         delete gc->clip_mask;
     }
-    gc->gcv.clip_mask = nullptr;
-    gc->clip_mask = nullptr;
-    if (!mask)
-        return 0;
-    OMBREL_ASSERT(mask->type == PIXMAP, "not a pixmap");
-    Pixmap copy = ombrel_copy_pixmap(dpy, mask);
-    if (!copy)
-        return 0;
     gc->gcv.clip_mask = copy;
-    gc->clip_mask = new QImage(copy->cgc->target()->copy());
-    return 0;
+    gc->clip_mask = snapshot;
+    return Success;
 }
 
 int ombrel_XSetAntiAliasing(Display *, GC gc, Bool antialias_p)

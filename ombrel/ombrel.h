@@ -46,6 +46,8 @@ typedef struct ombrel_XtAppContext *XtAppContext;
 typedef struct ombrel_XtIntervalId *XtIntervalId;
 typedef struct ombrel_XtInputId *XtInputId;
 
+// Request results: Success, or the X error code of a request that could not be carried out.
+enum : int { Success = 0, BadAlloc = 11 };
 enum : int { TrueColor = 4 };
 enum : int { MSBFirst = 1, LSBFirst = 0 };
 enum : int { XYBitmap = 0, XYPixmap = 1, ZPixmap = 2 };

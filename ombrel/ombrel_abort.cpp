@@ -2,11 +2,13 @@
 
 #include "platform/PlatformLog.h"
 
-#include <cstdlib>
+#include <cstring>
 
-void ombrel_abort(const char *message)
+void ombrel_abort(const char *method, const char *file, const char *message)
 {
-    if (message)
-        platform_log("%s", message);
-    abort();
+    // The file from the project's top folder: "ombrel/gc.cpp", not the build machine's full path.
+    const char *shown = file ? file : "?";
+    if (const char *at = strstr(shown, "/ombrel/"))
+        shown = at + 1;
+    platform_assert_failed(method ? method : "?", shown, "%s", message && *message ? message : "emulation check failed");
 }

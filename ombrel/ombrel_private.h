@@ -5,6 +5,9 @@
 
 #include "ombrel/ombrel.h"
 
+#include <map>
+#include <unordered_set>
+
 class GraphicsContext;
 class QImage;
 class PrefsReader;
@@ -30,6 +33,9 @@ public:
     // The index of the screen that shows root position (x, y), or -1 when none does.
     virtual int screenAt(float x, float y) = 0;
     virtual PrefsReader *prefsReader() = 0;
+    // Makes the view's drawing state (and, for a view that draws with OpenGL, its context) current:
+    // called before every callback of the hack, frames, events, Xt timeouts and inputs alike.
+    virtual void prepareContext() {}
 };
 
 struct ombrel_Screen {
@@ -78,10 +84,11 @@ struct ombrel_GC {
     QImage *clip_mask;
 };
 
-// Input sources of one display, indexed by file descriptor.
+// Xt timeouts and input sources of one display: they go with it, and with the hack's run on it.
 struct ombrel_sources_data {
-    int count;
-    XtInputId ids[1024];
+    Display *dpy;
+    std::unordered_set<XtIntervalId> timeouts;
+    std::map<int, XtInputId> inputs;
 };
 
 // Display life cycle, called by the host.
@@ -91,18 +98,20 @@ void ombrel_free_display(Display *);
 OmbrelViewHost *ombrel_window_view(Window);
 ombrel_sources_data *display_sources_data(Display *);
 
-// Input sources, polled by the host once per drawn frame.
-ombrel_sources_data *ombrel_sources_init(XtAppContext);
+// Xt timeouts and inputs of a display. Their callbacks run from the main loop, each after the display's
+// view has made its context current. ombrel_sources_clear removes every one still there (the host calls it
+// when the hack's run ends).
+ombrel_sources_data *ombrel_sources_init(Display *);
+void ombrel_sources_clear(Display *);
 void ombrel_sources_free(ombrel_sources_data *);
-void ombrel_sources_run(ombrel_sources_data *);
-void ombrel_XtRemoveInput_all(Display *);
 
-// Failure of an emulation check: logs the message and aborts.
-[[noreturn]] void ombrel_abort(const char *message);
-#define OMBREL_ASSERT(condition, message) \
-    do {                                   \
-        if (!(condition))                  \
-            ombrel_abort(message);         \
+// Failure of an emulation check: names the function, the source file and the message, then aborts.
+[[noreturn]] void ombrel_abort(const char *method, const char *file, const char *message);
+#define OMBREL_ABORT(message) ombrel_abort(__func__, __FILE__, (message))
+#define OMBREL_ASSERT(condition, message)              \
+    do {                                               \
+        if (!(condition))                              \
+            ombrel_abort(__func__, __FILE__, message); \
     } while (0)
 
 // Draws a decoded picture into d: the drawable is cleared (a window to its background, a pixmap to

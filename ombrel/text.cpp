@@ -63,12 +63,16 @@ void draw_string(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, i
 
 int XDrawString(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, int n)
 {
+    if (n <= 0 || !s)
+        return 0; // a negative length draws nothing
     draw_string(dpy, d, gc, x, y, s, n, false);
     return 0;
 }
 
 int XDrawImageString(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, int n)
 {
+    if (n <= 0 || !s)
+        return 0; // a negative length draws nothing
     draw_string(dpy, d, gc, x, y, s, n, true);
     return 0;
 }

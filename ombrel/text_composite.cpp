@@ -1,8 +1,9 @@
 // Glyph coverage composited into device pixels under any blend mode, clip and translucent color. Mixes
-// with text_mix's arithmetic, so in the plain case it paints exactly what the plain path paints.
+// with RasterBlend::mix's arithmetic, so in the plain case it paints exactly what the plain path paints.
 #include "ombrel/font_private.h"
 
 #include "platform/GraphicsContext.h"
+#include "platform/RasterBlend.h"
 
 #include <QRect>
 #include <QRegion>
@@ -57,7 +58,7 @@ void composite_text(GraphicsContext *cgc, const TextRun &run)
             uint32_t c = cov[x - p.left];
             uint32_t a = alpha == 255 ? c : (c * alpha + 127) / 255;
             if (a)
-                dst[x] = text_mix(dst[x], GraphicsContext::blendPixel(dst[x], color, mode), text_weight(a));
+                dst[x] = RasterBlend::mix(dst[x], GraphicsContext::blendPixel(dst[x], color, mode), uint32_t(text_weight(a)));
         }
     };
     PlacedGlyph placed[kBatch];

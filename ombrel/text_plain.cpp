@@ -1,9 +1,10 @@
 // Glyphs in an opaque color over the pixels as they are: the common case of text drawing, done glyph by
 // glyph straight from the cached weights, with no per-call allocation or saved state. Mixes with
-// text_mix's arithmetic, so it paints exactly what the general path paints in this case.
+// RasterBlend::mix's arithmetic, so it paints exactly what the general path paints in this case.
 #include "ombrel/font_private.h"
 
 #include "platform/GraphicsContext.h"
+#include "platform/RasterBlend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,7 +36,7 @@ inline void mix_clipped(uint32_t *row, qsizetype pitch, const Glyph &g, int left
         const uint16_t *w = g.weights + size_t(y) * size_t(g.stride);
         for (int x = from; x < to; ++x)
             if (uint32_t weight = w[x - left])
-                row[x] = text_mix(row[x], argb, int(weight / 2));
+                row[x] = RasterBlend::mix(row[x], argb, weight / 2);
     }
 }
 
@@ -75,14 +76,14 @@ struct MixPortable {
         for (; count; --count, dst += pitch)
             for (int i = 0; i < stride; ++i, ++w)
                 if (*w)
-                    dst[i] = text_mix(dst[i], argb, *w / 2);
+                    dst[i] = RasterBlend::mix(dst[i], argb, uint32_t(*w / 2));
     }
 };
 
 #ifdef OMBREL_TEXT_X86
 
 // The vector mixers all work on channels widened to 16 bits: ((s - d) * 128 * 2w) >> 16, a multiply-high,
-// is ((s - d) * w) >> 8 as text_mix computes it.
+// is ((s - d) * w) >> 8 as RasterBlend::mix computes it (d + ((s - d) * w) >> 8 rounded down).
 
 // Four pixels, 0 1 in one register and 2 3 in the other.
 inline __m128i mix_pair(__m128i d, __m128i source, __m128i w)

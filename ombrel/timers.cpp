@@ -1,31 +1,34 @@
-// Xt timeouts as one-shot timers of the main loop, and Xt inputs as descriptors polled once per frame.
+// Xt timeouts as one-shot timers of the main loop, and Xt inputs as descriptors the main loop watches.
+// Both belong to the display whose application context they were added to: removing the hack's run
+// (ombrel_sources_clear) or the display removes them, and their callbacks run with the display's view
+// made current.
 #include "ombrel/ombrel_private.h"
 
+#include "platform/RunLoopInput.h"
 #include "platform/RunLoopTimer.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <poll.h>
 #include <unordered_set>
+#include <vector>
 
 struct ombrel_XtIntervalId {
     RunLoopTimer *cftimer;
     int refcount;
     XtTimerCallbackProc cb;
     XtPointer closure;
+    Display *dpy;
 };
 
 struct ombrel_XtInputId {
-    XtAppContext app;
-    int refcount;
+    Display *dpy;
     XtInputCallbackProc cb;
     XtPointer closure;
     int fd;
+    RunLoopInput *watch;
 };
 
 namespace {
-
-constexpr int kMaxFd = 1023;
 
 // Ids that are still alive: a stale id (a timer that fired or was removed, an input already removed) is
 // refused before anything of it is read, since its memory is gone.
@@ -35,141 +38,132 @@ std::unordered_set<const void *> &liveIds()
     return ids;
 }
 
-void requireLive(const void *id)
+Display *appDisplay(XtAppContext app)
 {
-    if (!id || !liveIds().count(id))
-        abort();
+    return reinterpret_cast<Display *>(app);
 }
 
-} // namespace
+void prepareViewOf(Display *dpy)
+{
+    if (OmbrelViewHost *view = ombrel_window_view(XRootWindow(dpy, 0)))
+        view->prepareContext();
+}
 
-void *ombrel_timer_retain(void *info)
+void *timerRetain(void *info)
 {
     static_cast<XtIntervalId>(info)->refcount++;
     return info;
 }
 
-void ombrel_timer_release(void *info)
+void timerRelease(void *info)
 {
     auto id = static_cast<XtIntervalId>(info);
-    if (--id->refcount < 0)
-        abort();
-    if (id->refcount == 0) {
+    OMBREL_ASSERT(id->refcount > 0, "timeout released more often than retained");
+    if (--id->refcount == 0) {
         liveIds().erase(id);
         free(id);
     }
 }
 
-void ombrel_timer_cb(RunLoopTimer *, void *info)
+void timerFired(RunLoopTimer *, void *info)
 {
     auto record = static_cast<XtIntervalId>(info);
     XtIntervalId id = record;
     record->cftimer = nullptr; // spent: the service invalidates it after this call
+    display_sources_data(record->dpy)->timeouts.erase(record);
+    prepareViewOf(record->dpy);
     record->cb(record->closure, &id);
 }
+
+void inputReady(XtInputId id)
+{
+    prepareViewOf(id->dpy);
+    XtInputId passed = id;
+    int fd = id->fd;
+    id->cb(id->closure, &fd, &passed);
+}
+
+} // namespace
 
 XtAppContext XtDisplayToApplicationContext(Display *d)
 {
     return reinterpret_cast<XtAppContext>(d);
 }
 
-XtIntervalId XtAppAddTimeOut(XtAppContext, unsigned long msecs, XtTimerCallbackProc cb, XtPointer closure)
+XtIntervalId XtAppAddTimeOut(XtAppContext app, unsigned long msecs, XtTimerCallbackProc cb, XtPointer closure)
 {
+    Display *dpy = appDisplay(app);
+    OMBREL_ASSERT(dpy && cb, "no application context or no callback");
     auto id = static_cast<XtIntervalId>(calloc(1, sizeof(ombrel_XtIntervalId)));
     id->cb = cb;
     id->closure = closure;
+    id->dpy = dpy;
     liveIds().insert(id);
-    id->cftimer = RunLoopTimer::schedule(msecs, ombrel_timer_cb, {id, ombrel_timer_retain, ombrel_timer_release});
+    display_sources_data(dpy)->timeouts.insert(id);
+    id->cftimer = RunLoopTimer::schedule(msecs, timerFired, {id, timerRetain, timerRelease});
     return id;
 }
 
 void XtRemoveTimeOut(XtIntervalId id)
 {
-    requireLive(id);
-    if (id->refcount <= 0 || !id->cftimer)
-        abort();
+    OMBREL_ASSERT(id && liveIds().count(id), "not a timeout, or one already removed");
+    OMBREL_ASSERT(id->refcount > 0 && id->cftimer, "timeout already fired");
     RunLoopTimer *timer = id->cftimer;
     id->cftimer = nullptr;
+    display_sources_data(id->dpy)->timeouts.erase(id);
     timer->invalidate();
 }
 
-ombrel_sources_data *ombrel_sources_init(XtAppContext)
+ombrel_sources_data *ombrel_sources_init(Display *dpy)
 {
-    return static_cast<ombrel_sources_data *>(calloc(1, sizeof(ombrel_sources_data)));
+    auto *td = new ombrel_sources_data;
+    td->dpy = dpy;
+    return td;
+}
+
+void ombrel_sources_clear(Display *dpy)
+{
+    ombrel_sources_data *td = display_sources_data(dpy);
+    std::vector<XtIntervalId> timeouts(td->timeouts.begin(), td->timeouts.end());
+    for (XtIntervalId id : timeouts)
+        XtRemoveTimeOut(id);
+    while (!td->inputs.empty())
+        XtRemoveInput(td->inputs.begin()->second);
 }
 
 void ombrel_sources_free(ombrel_sources_data *td)
 {
-    free(td);
+    OMBREL_ASSERT(td->timeouts.empty() && td->inputs.empty(), "timeouts or inputs left on a display being freed");
+    delete td;
 }
 
 XtInputId XtAppAddInput(XtAppContext app, int fd, XtPointer, XtInputCallbackProc cb, XtPointer closure)
 {
-    ombrel_sources_data *td = display_sources_data(reinterpret_cast<Display *>(app));
-    if (fd <= 0 || fd > kMaxFd || td->ids[fd])
-        abort();
+    Display *dpy = appDisplay(app);
+    OMBREL_ASSERT(dpy && cb, "no application context or no callback");
+    OMBREL_ASSERT(fd > 0, "not a file descriptor");
+    ombrel_sources_data *td = display_sources_data(dpy);
+    OMBREL_ASSERT(!td->inputs.count(fd), "descriptor already watched");
     auto id = static_cast<XtInputId>(calloc(1, sizeof(ombrel_XtInputId)));
     id->cb = cb;
     id->fd = fd;
     id->closure = closure;
-    id->refcount = 1;
-    id->app = app;
+    id->dpy = dpy;
     liveIds().insert(id);
-    td->ids[fd] = id;
-    td->count++;
+    td->inputs[fd] = id;
+    id->watch = new RunLoopInput(fd, [id] { inputReady(id); });
     return id;
 }
 
 void XtRemoveInput(XtInputId id)
 {
-    requireLive(id);
-    ombrel_sources_data *td = display_sources_data(reinterpret_cast<Display *>(id->app));
-    if (id->refcount <= 0 || td->count <= 0 || id->fd <= 0 || id->fd > kMaxFd || td->ids[id->fd] != id)
-        abort();
-    td->ids[id->fd] = nullptr;
-    td->count--;
-    if (--id->refcount < 0)
-        abort();
-    if (id->refcount == 0) {
-        liveIds().erase(id);
-        memset(id, 0xa1, sizeof(*id));
-        id->fd = -666;
-        free(id);
-    }
-}
-
-void ombrel_XtRemoveInput_all(Display *d)
-{
-    ombrel_sources_data *td = display_sources_data(d);
-    for (int fd = 0; fd <= kMaxFd; ++fd)
-        if (td->ids[fd])
-            XtRemoveInput(td->ids[fd]);
-}
-
-void ombrel_sources_run(ombrel_sources_data *td)
-{
-    if (td->count == 0)
-        return;
-    pollfd fds[kMaxFd + 1];
-    int n = 0;
-    for (int fd = 1; fd <= kMaxFd; ++fd)
-        if (td->ids[fd])
-            fds[n++] = {fd, POLLIN, 0};
-    if (n == 0)
-        abort();
-    if (poll(fds, nfds_t(n), 0) <= 0)
-        return;
-    for (int i = 0; i < n; ++i) {
-        if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-            continue;
-        int fd = fds[i].fd;
-        // An earlier callback of this poll may have removed this input.
-        XtInputId entry = td->ids[fd];
-        if (!entry)
-            continue;
-        if (!entry->cb || entry->fd != fd)
-            abort();
-        XtInputId id = entry;
-        entry->cb(entry->closure, &entry->fd, &id);
-    }
+    OMBREL_ASSERT(id && liveIds().count(id), "not an input, or one already removed");
+    ombrel_sources_data *td = display_sources_data(id->dpy);
+    auto at = td->inputs.find(id->fd);
+    OMBREL_ASSERT(at != td->inputs.end() && at->second == id, "input table mixup");
+    td->inputs.erase(at);
+    delete id->watch;
+    liveIds().erase(id);
+    memset(id, 0xa1, sizeof(*id));
+    free(id);
 }

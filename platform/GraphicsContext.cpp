@@ -1,5 +1,8 @@
 #include "platform/GraphicsContext.h"
 
+#include "platform/PlatformLog.h"
+#include "platform/RasterBlend.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -109,8 +112,8 @@ void GraphicsContext::saveState()
 
 void GraphicsContext::restoreState()
 {
-    if (m_saved.empty())
-        return;
+    DROWSEL_ASSERT(!m_saved.empty(), "GraphicsContext::restoreState", "platform/GraphicsContext.cpp",
+                   "restoreState without a saveState");
     m_state = std::move(m_saved.back());
     m_saved.pop_back();
 }
@@ -391,20 +394,13 @@ void GraphicsContext::blendRow(uint32_t *row, const uint32_t *source, int count,
     int i = 0;
 #if defined(__SSE2__)
     const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
-    for (; i + 4 <= count; i += 4) {
-        __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i)), opaque);
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + i));
-        __m128i r;
-        if (mode == BlendMode::Normal)
-            r = s;
-        else if (mode == BlendMode::Darken)
-            r = _mm_min_epu8(d, s);
-        else if (mode == BlendMode::Lighten)
-            r = _mm_max_epu8(d, s);
-        else
-            r = _mm_or_si128(_mm_or_si128(_mm_subs_epu8(d, s), _mm_subs_epu8(s, d)), opaque);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(row + i), r);
-    }
+    RasterBlend::withMode(mode, [&](auto blend) {
+        for (; i + 4 <= count; i += 4) {
+            __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i)), opaque);
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(row + i), RasterBlend::paintedFour<decltype(blend)::value>(d, s));
+        }
+    });
 #endif
     for (; i < count; i++)
         row[i] = blendPixel(row[i], source[i], mode);

@@ -18,15 +18,19 @@
 //   RunLoopTimer           one-shot timers of the main thread's event loop
 //   ImageFile              a picture file of any format the image readers know: size, orientation tag,
 //                          decoding (refusing damaged, cut-off or oversized files)
+//   RunLoopInput           a descriptor watched by the main thread's event loop
+//   FrameTimer             a one-shot timer on the monotonic clock with microsecond resolution
 //   platform_log           the log (standard error); platform_assert_failed / DROWSEL_ASSERT, the
 //                          assertion failure that names the method, the file and the message, then aborts
 
 #include "platform/Bundle.h"
+#include "platform/FrameTimer.h"
 #include "platform/GraphicsContext.h"
 #include "platform/ImageFile.h"
 #include "platform/PlatformLog.h"
 #include "platform/PreferencesFile.h"
 #include "platform/ResourceValue.h"
+#include "platform/RunLoopInput.h"
 #include "platform/RunLoopTimer.h"
 #include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"

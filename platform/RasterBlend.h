@@ -15,6 +15,23 @@ namespace RasterBlend {
 
 using Mode = GraphicsContext::BlendMode;
 
+#if defined(__SSE2__)
+// Four pixels' painted colors; opaque.
+template <Mode M>
+inline __m128i paintedFour(__m128i dst, __m128i color)
+{
+    if constexpr (M == Mode::Normal)
+        return color;
+    else if constexpr (M == Mode::Darken)
+        return _mm_min_epu8(dst, color);
+    else if constexpr (M == Mode::Lighten)
+        return _mm_max_epu8(dst, color);
+    else
+        return _mm_or_si128(_mm_or_si128(_mm_subs_epu8(dst, color), _mm_subs_epu8(color, dst)),
+                            _mm_set1_epi32(int(0xff000000u)));
+}
+#endif
+
 // The opaque color a pixel takes when fully covered; the blends work on all channels at once.
 template <Mode M>
 inline uint32_t painted(uint32_t dst, uint32_t argb)
@@ -23,14 +40,7 @@ inline uint32_t painted(uint32_t dst, uint32_t argb)
         return argb;
     } else {
 #if defined(__SSE2__)
-        const __m128i d = _mm_cvtsi32_si128(int(dst)), c = _mm_cvtsi32_si128(int(argb));
-        __m128i r;
-        if constexpr (M == Mode::Darken)
-            r = _mm_min_epu8(d, c);
-        else if constexpr (M == Mode::Lighten)
-            r = _mm_max_epu8(d, c);
-        else
-            r = _mm_or_si128(_mm_subs_epu8(d, c), _mm_subs_epu8(c, d));
+        const __m128i r = paintedFour<M>(_mm_cvtsi32_si128(int(dst)), _mm_cvtsi32_si128(int(argb)));
         return uint32_t(_mm_cvtsi128_si32(r)) | 0xff000000u;
 #else
         return GraphicsContext::blendPixel(dst, argb, M);
@@ -60,21 +70,6 @@ inline void cover(uint32_t *pixel, uint32_t argb, uint32_t weight)
 }
 
 #if defined(__SSE2__)
-// Four pixels' painted colors; opaque.
-template <Mode M>
-inline __m128i paintedFour(__m128i dst, __m128i color)
-{
-    if constexpr (M == Mode::Normal)
-        return color;
-    else if constexpr (M == Mode::Darken)
-        return _mm_min_epu8(dst, color);
-    else if constexpr (M == Mode::Lighten)
-        return _mm_max_epu8(dst, color);
-    else
-        return _mm_or_si128(_mm_or_si128(_mm_subs_epu8(dst, color), _mm_subs_epu8(color, dst)),
-                            _mm_set1_epi32(int(0xff000000u)));
-}
-
 // Four opaque pixels moved towards their painted colors by 16-bit weights in [0, 256], one per
 // channel: low holds those of pixels 0 and 1, high those of pixels 2 and 3.
 template <Mode M>

@@ -77,20 +77,44 @@ void EllipseMask::addRow(int r)
     }
 }
 
+namespace {
+
+// Small sizes, the common ones, each have a slot of their own; larger ones share hashed slots, whose
+// masks together stay within the budget (when a new one would pass it, the larger ones kept are dropped).
+constexpr int kSmall = 64;
+std::unique_ptr<EllipseMask> g_small[kSmall * kSmall];
+std::unique_ptr<EllipseMask> g_large[256];
+size_t g_smallBytes = 0, g_largeBytes = 0;
+
+} // namespace
+
 const EllipseMask &EllipseMask::cached(int width, int height)
 {
-    // Small sizes, the common ones, each have a slot of their own; larger ones share hashed slots.
-    constexpr int kSmall = 64;
-    static std::unique_ptr<EllipseMask> small[kSmall * kSmall];
-    static std::unique_ptr<EllipseMask> slots[256];
     std::unique_ptr<EllipseMask> *slot;
-    if (width <= kSmall && height <= kSmall) {
-        slot = &small[(width - 1) * kSmall + (height - 1)];
+    bool small = width <= kSmall && height <= kSmall;
+    if (small) {
+        slot = &g_small[(width - 1) * kSmall + (height - 1)];
     } else {
         const uint32_t key = (uint32_t(width) * 0x9e3779b1u) ^ (uint32_t(height) * 0x85ebca77u + 0x7f4a7c15u);
-        slot = &slots[(key * 0x9e3779b1u) >> 24];
+        slot = &g_large[(key * 0x9e3779b1u) >> 24];
     }
-    if (!*slot || (*slot)->m_width != width || (*slot)->m_height != height)
-        *slot = std::make_unique<EllipseMask>(width, height);
+    if (*slot && (*slot)->m_width == width && (*slot)->m_height == height)
+        return **slot;
+    size_t &total = small ? g_smallBytes : g_largeBytes;
+    if (*slot)
+        total -= (*slot)->bytes();
+    auto mask = std::make_unique<EllipseMask>(width, height);
+    if (!small && total + mask->bytes() > kCacheBudget) {
+        for (auto &kept : g_large)
+            kept.reset();
+        total = 0;
+    }
+    total += mask->bytes();
+    *slot = std::move(mask);
     return **slot;
+}
+
+size_t EllipseMask::cachedBytes()
+{
+    return g_smallBytes + g_largeBytes;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,7 +11,7 @@
 // where the outline is nearly flat, are one weighted run instead. Coverage is exact across each row and
 // sampled on a few lines down it. Every ellipse of one size covers its box the same way, so masks are
 // made once per size and kept.
-class EllipseMask {
+class DROWSEL_PLATFORM_API EllipseMask {
 public:
     struct Row {
         int edgeStart = 0, edgeCount = 0; // weighted run, from the box's left edge
@@ -19,8 +21,14 @@ public:
     };
 
     EllipseMask(int width, int height);
-    // The mask of that size, made on first use; it stays valid until the next call.
+    // The mask of that size, made on first use; it stays valid until the next call. The masks kept take at
+    // most about kCacheBudget bytes beyond the small sizes' table (one mask larger than that is kept alone).
     static const EllipseMask &cached(int width, int height);
+    static constexpr size_t kCacheBudget = 8u << 20;
+    // Bytes held by the masks kept now.
+    static size_t cachedBytes();
+    // Bytes this mask holds.
+    size_t bytes() const { return sizeof(*this) + m_rows.capacity() * sizeof(Row) + m_weights.capacity() * sizeof(uint16_t); }
 
     int width() const { return m_width; }
     int height() const { return m_height; }

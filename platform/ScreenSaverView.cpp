@@ -1,5 +1,7 @@
 #include "platform/ScreenSaverView.h"
 
+#include "platform/FrameTimer.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -18,29 +20,56 @@ ScreenSaverView::ScreenSaverView(const QRect &frame, bool isPreview, QWidget *pa
 {
     setGeometry(frame);
     setFocusPolicy(Qt::StrongFocus);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(int(std::lround(m_interval * 1000.0)));
-    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { animateOneFrame(); });
+    m_timer = std::make_unique<FrameTimer>([this] { tick(); });
 }
 
 ScreenSaverView::~ScreenSaverView() = default;
 
 void ScreenSaverView::startAnimation()
 {
+    // The pointer's place when the saver starts: any move further than the jitter from there is the user
+    // coming back, the first move as much as later ones, on this screen or from another.
+    m_startPointer = QCursor::pos();
     m_animating = true;
-    m_timer.start();
+    scheduleTickAt(FrameTimer::now());
 }
 
 void ScreenSaverView::stopAnimation()
 {
-    m_timer.stop();
+    m_timer->stop();
+    m_tickArmed = false;
     m_animating = false;
 }
 
 void ScreenSaverView::setAnimationTimeInterval(double seconds)
 {
     m_interval = seconds;
-    m_timer.setInterval(int(std::lround(seconds * 1000.0)));
+    if (m_animating && m_timer->isArmed())
+        scheduleTickAt(FrameTimer::now() + seconds);
+}
+
+void ScreenSaverView::scheduleTickAt(double due)
+{
+    if (!m_animating)
+        return;
+    m_timer->armAt(due);
+    m_tickArmed = true;
+}
+
+// One tick: a frame, then the next tick at the interval unless the frame armed it for its own time.
+void ScreenSaverView::tick()
+{
+    m_tickArmed = false;
+    animateOneFrame();
+    if (m_animating && !m_tickArmed)
+        scheduleTickAt(FrameTimer::now() + m_interval);
+}
+
+double ScreenSaverView::refreshPeriod() const
+{
+    QScreen *s = screen();
+    double rate = s ? s->refreshRate() : 0.0;
+    return rate >= 1.0 ? 1.0 / rate : 1.0 / 60.0;
 }
 
 QSizeF ScreenSaverView::frameSize() const
@@ -118,9 +147,9 @@ void ScreenSaverView::rightMouseDown(QMouseEvent *event) { event->ignore(); repo
 void ScreenSaverView::rightMouseUp(QMouseEvent *event) { event->ignore(); }
 void ScreenSaverView::otherMouseDown(QMouseEvent *event) { event->ignore(); reportActivity(); }
 void ScreenSaverView::otherMouseUp(QMouseEvent *event) { event->ignore(); }
-void ScreenSaverView::mouseDragged(QMouseEvent *event) { event->ignore(); }
-void ScreenSaverView::rightMouseDragged(QMouseEvent *event) { event->ignore(); }
-void ScreenSaverView::otherMouseDragged(QMouseEvent *event) { event->ignore(); }
+void ScreenSaverView::mouseDragged(QMouseEvent *event) { pointerMoved(event); }
+void ScreenSaverView::rightMouseDragged(QMouseEvent *event) { pointerMoved(event); }
+void ScreenSaverView::otherMouseDragged(QMouseEvent *event) { pointerMoved(event); }
 void ScreenSaverView::scrollWheel(QWheelEvent *event) { event->ignore(); reportActivity(); }
 void ScreenSaverView::keyDown(QKeyEvent *event) { event->ignore(); reportActivity(); }
 void ScreenSaverView::keyUp(QKeyEvent *event) { event->ignore(); }
@@ -128,20 +157,16 @@ void ScreenSaverView::keyUp(QKeyEvent *event) { event->ignore(); }
 void ScreenSaverView::setUserActivityHandler(std::function<void()> handler)
 {
     m_activity = std::move(handler);
-    m_haveLastPointer = true;
-    m_lastPointer = QCursor::pos();
+    m_startPointer = QCursor::pos();
 }
 
-void ScreenSaverView::mouseMoved(QMouseEvent *event)
+void ScreenSaverView::mouseMoved(QMouseEvent *event) { pointerMoved(event); }
+
+void ScreenSaverView::pointerMoved(QMouseEvent *event)
 {
     event->ignore();
     QPointF p = event->globalPosition();
-    if (!m_haveLastPointer) {
-        m_haveLastPointer = true;
-        m_lastPointer = p;
-        return;
-    }
-    if (std::hypot(p.x() - m_lastPointer.x(), p.y() - m_lastPointer.y()) > activityDistance)
+    if (std::hypot(p.x() - m_startPointer.x(), p.y() - m_startPointer.y()) > activityDistance)
         reportActivity();
 }
 

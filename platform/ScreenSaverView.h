@@ -2,10 +2,12 @@
 
 #include "platform/PlatformExport.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+class FrameTimer;
 
 class QKeyEvent;
 class QMouseEvent;
@@ -26,7 +28,7 @@ public:
     virtual void stopAnimation();
     virtual void animateOneFrame() {}
 
-    // Seconds between two ticks of the animation timer.
+    // Seconds between two ticks of the animation timer, unless a tick arms the next one itself.
     double animationTimeInterval() const { return m_interval; }
     void setAnimationTimeInterval(double seconds);
 
@@ -49,8 +51,9 @@ public:
 
     // Called on user activity (key, click, pointer moved further than a few pixels) that the base
     // handlers receive; a full-screen host ends the saver there.
-    // The pointer's position when the handler is set is where "moved" is measured from, so the first
-    // motion counts however far it goes (one large jump, or a jump to another monitor).
+    // The pointer's position when the handler is set (and again when the animation starts) is where
+    // "moved" is measured from, so the first motion counts however far it goes (one large jump, or a jump
+    // to another monitor).
     void setUserActivityHandler(std::function<void()> handler);
     // Hides the cursor until the pointer moves.
     void setCursorHiddenUntilMouseMoves();
@@ -74,6 +77,11 @@ protected:
     virtual void keyUp(QKeyEvent *event);
     // The view's size changed (called after the new size is in place).
     virtual void frameSizeChanged() {}
+    // Arms the animation timer for its next tick at `due` (a FrameTimer::now() time), in place of the
+    // animation interval; does nothing unless animating.
+    void scheduleTickAt(double due);
+    // Refresh period of the screen showing the view, in seconds (1/60 when unknown).
+    double refreshPeriod() const;
 
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -85,13 +93,15 @@ protected:
 
 private:
     void reportActivity();
+    void pointerMoved(QMouseEvent *event);
+    void tick();
 
-    QTimer m_timer;
+    std::unique_ptr<FrameTimer> m_timer;
+    bool m_tickArmed = false;
     double m_interval = 1.0 / 60.0;
     bool m_preview;
     bool m_animating = false;
     bool m_cursorHidden = false;
-    bool m_haveLastPointer = false;
-    QPointF m_lastPointer;
+    QPointF m_startPointer; // global, where the pointer was when the animation started
     std::function<void()> m_activity;
 };

@@ -3,7 +3,12 @@
 #include "platform/Bundle.h"
 #include "platform/ScreenSaverView.h"
 
+#include <QCoreApplication>
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -58,6 +63,43 @@ QString freshDomain(const char *stem)
     return QStringLiteral("org.drowsel.test.%1.%2.%3")
         .arg(QString::fromLatin1(stem), QString::fromStdString(name))
         .arg(++counter);
+}
+
+namespace {
+
+long residentKiB()
+{
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+void startStopCycles(ScreenSaverView *view, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        view->startAnimation();
+        view->animateOneFrame();
+        view->stopAnimation();
+        if (i % 100 == 0)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+ResidentSizes residentAcrossRuns(ScreenSaverView *view, int warmUp, int cycles)
+{
+    startStopCycles(view, warmUp);
+    ResidentSizes sizes;
+    sizes.before = residentKiB();
+    startStopCycles(view, cycles);
+    sizes.after = residentKiB();
+    testing::Test::RecordProperty("resident_kib_before", int(sizes.before));
+    testing::Test::RecordProperty("resident_kib_after", int(sizes.after));
+    return sizes;
 }
 
 } // namespace TestSupport

@@ -25,5 +25,12 @@ void *bundleSymbol(const QString &bundlePath, const char *symbol);
 std::string stderrOf(const std::function<void()> &body);
 // A preferences domain name no other test uses (the same in a death-test child as in its parent).
 QString freshDomain(const char *stem);
+// The process's resident size, in KiB, before and after `cycles` runs of the view (start, one frame,
+// stop; what the event loop would delete between runs is deleted), measured after `warmUp` runs that let
+// caches and allocator pools reach their size. Both are recorded as test properties.
+struct ResidentSizes {
+    long before, after;
+};
+ResidentSizes residentAcrossRuns(ScreenSaverView *view, int warmUp, int cycles);
 
 } // namespace TestSupport

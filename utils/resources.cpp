@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <strings.h>
 
 namespace {
@@ -26,30 +28,65 @@ bool isBackgroundClass(const char *res_class)
 }
 
 // The fields of an interval text; the first pattern that fits decides, and only blanks may follow it.
+// One field of an interval: digits between optional blanks, at most `maxDigits` of them (0: any number)
+// and no larger than an unsigned int. Anything else, an overflow included, is refused.
+bool scanField(const std::string &field, size_t maxDigits, unsigned int &value)
+{
+    size_t begin = field.find_first_not_of(" \t\n"), end = field.find_last_not_of(" \t\n");
+    if (begin == std::string::npos)
+        return false;
+    std::string digits = field.substr(begin, end - begin + 1);
+    if (digits.empty() || (maxDigits && digits.size() > maxDigits) ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    unsigned long long v = 0;
+    for (char c : digits) {
+        v = v * 10 + unsigned(c - '0');
+        if (v > 0xffffffffull)
+            return false;
+    }
+    value = unsigned(v);
+    return true;
+}
+
+bool isBlank(const std::string &field)
+{
+    return field.find_first_not_of(" \t\n") == std::string::npos;
+}
+
+// "H:M:S", ":M:S", "M:S", ":S" or "N" (seconds, or minutes unless seconds are the default); minutes and
+// seconds after a colon have at most two digits.
 bool scanInterval(const char *text, bool seconds_default_p, unsigned int &h, unsigned int &m, unsigned int &s)
 {
-    char trailing;
     h = m = s = 0;
-    if (sscanf(text, " %u : %2u : %2u %c", &h, &m, &s, &trailing) == 3)
-        return true;
-    h = m = s = 0;
-    if (sscanf(text, " : %2u : %2u %c", &m, &s, &trailing) == 2)
-        return true;
-    m = s = 0;
-    if (sscanf(text, " %u : %2u %c", &m, &s, &trailing) == 2)
-        return true;
-    m = s = 0;
-    if (sscanf(text, " : %2u %c", &s, &trailing) == 1)
-        return true;
-    s = 0;
-    if (sscanf(text, " %u %c", &s, &trailing) == 1) {
+    std::vector<std::string> fields;
+    std::string current;
+    for (const char *p = text; *p; ++p) {
+        if (*p == ':') {
+            fields.push_back(current);
+            current.clear();
+        } else {
+            current += *p;
+        }
+    }
+    fields.push_back(current);
+    switch (fields.size()) {
+    case 1:
+        if (!scanField(fields[0], 0, s))
+            return false;
         if (!seconds_default_p) {
             m = s;
             s = 0;
         }
         return true;
+    case 2:
+        return (isBlank(fields[0]) || scanField(fields[0], 0, m)) && scanField(fields[1], 2, s);
+    case 3:
+        return (isBlank(fields[0]) || scanField(fields[0], 0, h)) && scanField(fields[1], 2, m) &&
+               scanField(fields[2], 2, s);
+    default:
+        return false;
     }
-    return false;
 }
 
 } // namespace
@@ -95,10 +132,9 @@ int parse_time(const char *string, Bool seconds_default_p, Bool silent_p)
     unsigned int h, m, s;
     bool parsed = scanInterval(string, seconds_default_p, h, m, s);
 
-    // A signed number is not an interval (the unsigned fields would take "-5" as a huge count), and an
-    // interval must fit the result.
+    // Fields are plain digits (no sign) that fit an unsigned int, and the interval must fit the result.
     unsigned long long total = s + 60ull * m + 3600ull * h;
-    if (!parsed || strchr(string, '-') || total > 0x7fffffffull) {
+    if (!parsed || total > 0x7fffffffull) {
         if (!silent_p)
             fprintf(stderr, "%s: invalid time interval specification \"%s\".\n", progname, string);
         return -1;

@@ -1,8 +1,8 @@
 // Patchwork: a slowly changing quilt. Each frame re-sews a few patches in colours drifting along a smooth
-// palette; an Xt timeout highlights a patch now and then (drawn with XOR, so drawing it again takes it
-// away); a click re-sews the patch under the pointer. One pattern is painted through a circular clip mask.
-// Some patches carry a small button sewn on (an XPM sprite with a transparent mask); with -image, the
-// middle patch shows a picture file.
+// palette; an Xt timeout highlights a patch now and then (drawn with XOR in grey, over a copy of what was
+// there, which takes it away again without a trace); a click re-sews the patch under the pointer. One pattern
+// is painted through a circular clip mask. Some patches carry a small button sewn on (an XPM sprite with a
+// transparent mask); with -image, the middle patch shows a picture file.
 #include "hacks/xpm-pixmap.h"
 #include "host/grabscreen.h"
 #include "host/screenhack.h"
@@ -91,6 +91,8 @@ struct State {
     GC gc = nullptr;
     GC clipGc = nullptr;
     Pixmap mask = nullptr;
+    // What the highlighted patch looked like before its highlight: copied back to take the highlight away.
+    Pixmap under = nullptr;
     int frame = 0;
     // The patch highlighted now (-1: none) and the timer that will change it.
     int highlighted = -1;
@@ -133,6 +135,9 @@ void makeMask(State *st)
     XFillArc(st->dpy, st->mask, mgc, m, m, unsigned(st->cell - 2 * m), unsigned(st->cell - 2 * m), 0, 360 * 64);
     XFreeGC(st->dpy, mgc);
     XSetClipMask(st->dpy, st->clipGc, st->mask);
+    if (st->under)
+        XFreePixmap(st->dpy, st->under);
+    st->under = XCreatePixmap(st->dpy, st->window, unsigned(st->cell), unsigned(st->cell), 32);
 }
 
 // The picture file, fitted into one cell, for the middle patch.
@@ -297,12 +302,20 @@ void drawPatch(State *st, int i)
         sewButton(st, x, y, s);
 }
 
-void toggleHighlight(State *st, int i)
+bool isPatch(const State *st, int i)
 {
-    if (i < 0 || i >= int(st->patches.size()))
+    return i >= 0 && i < int(st->patches.size());
+}
+
+// XOR in grey is not its own inverse on this display (it is a difference blend), so the patch is kept
+// before it is lit and copied back to unlight it.
+void lightPatch(State *st, int i)
+{
+    if (!isPatch(st, i))
         return;
     int x, y;
     cellRect(st, i, &x, &y);
+    XCopyArea(st->dpy, st->window, st->under, st->gc, x, y, unsigned(st->cell), unsigned(st->cell), 0, 0);
     XGCValues v;
     v.function = GXxor;
     v.foreground = 0xff000000 | 0x606060;
@@ -313,12 +326,21 @@ void toggleHighlight(State *st, int i)
     XFreeGC(st->dpy, x_gc);
 }
 
+void unlightPatch(State *st, int i)
+{
+    if (!isPatch(st, i))
+        return;
+    int x, y;
+    cellRect(st, i, &x, &y);
+    XCopyArea(st->dpy, st->under, st->window, st->gc, 0, 0, unsigned(st->cell), unsigned(st->cell), x, y);
+}
+
 void highlightTimer(XtPointer closure, XtIntervalId *)
 {
     auto *st = static_cast<State *>(closure);
-    toggleHighlight(st, st->highlighted);
+    unlightPatch(st, st->highlighted);
     st->highlighted = st->patches.empty() ? -1 : int(ya_random() % st->patches.size());
-    toggleHighlight(st, st->highlighted);
+    lightPatch(st, st->highlighted);
     st->timer = XtAppAddTimeOut(XtDisplayToApplicationContext(st->dpy), st->highlightInterval, highlightTimer, st);
 }
 
@@ -331,7 +353,7 @@ void resew(State *st, int i)
     p.button = ya_random() % 4 == 0;
     drawPatch(st, i);
     if (lit)
-        toggleHighlight(st, i);
+        lightPatch(st, i);
 }
 
 void *patchwork_init(Display *dpy, Window window, void *)
@@ -412,6 +434,8 @@ void patchwork_free(Display *dpy, Window, void *closure)
         XtRemoveTimeOut(st->timer);
     if (st->mask)
         XFreePixmap(dpy, st->mask);
+    if (st->under)
+        XFreePixmap(dpy, st->under);
     XFreeGC(dpy, st->gc);
     XFreeGC(dpy, st->clipGc);
     XFreeGC(dpy, st->buttonGc);

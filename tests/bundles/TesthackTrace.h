@@ -11,4 +11,7 @@ struct TesthackTrace {
     XEvent last_event;
     Display *display;
     Window window;
+    // When set, init arms an Xt timeout of this many milliseconds that the hack never removes.
+    unsigned long leave_timeout_ms;
+    int timeouts_fired;
 };

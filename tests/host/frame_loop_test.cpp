@@ -3,6 +3,9 @@
 #include "tests/bundles/TesthackTrace.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QFile>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <unistd.h>
 
 using TestSupport::testSaverPath;
 
@@ -48,6 +52,14 @@ struct FrameLoop : testing::Test {
         ASSERT_EQ(trace->inits, 1);
     }
     static void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // Runs the event loop, as the program does, for `ms` milliseconds.
+    static void runLoopFor(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
 };
 
 } // namespace
@@ -99,13 +111,14 @@ TEST_F(FrameLoop, StopFreesAndStartInitialisesAgainOnTheSameDisplay)
 {
     start();
     Display *first = trace->display;
+    int setups = trace->setups;
     view->stopAnimation();
     EXPECT_EQ(trace->frees, 1);
     view->startAnimation();
     view->animateOneFrame();
     EXPECT_EQ(trace->inits, 2);
     EXPECT_EQ(trace->display, first);
-    EXPECT_EQ(trace->setups, 1); // at construction only
+    EXPECT_EQ(trace->setups, setups); // once per process, at the first view's construction
 }
 
 TEST_F(FrameLoop, LifecycleMisuseFailsWithItsMessage)
@@ -180,4 +193,106 @@ TEST_F(FrameLoop, AFullScreenSaverPassesNoEventToTheHack)
     QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QCoreApplication::sendEvent(view.get(), &e);
     EXPECT_EQ(trace->events, 0);
+}
+
+TEST_F(FrameLoop, TheViewsTimerDrawsEachFrameWhenItsDelayIsOver)
+{
+    trace->delay = 100000; // 100 ms
+    make();
+    view->startAnimation(); // the first frame comes on the next pass of the loop
+    runLoopFor(350);
+    // Frames at about 0, 100, 200 and 300 ms: a delay cut short or stretched to the next tick shows here.
+    EXPECT_GE(trace->draws, 3);
+    EXPECT_LE(trace->draws, 5);
+}
+
+TEST_F(FrameLoop, AResizeMakesTheNextFrameDueAtOnce)
+{
+    trace->delay = 5000000;
+    make();
+    view->startAnimation();
+    runLoopFor(30);
+    ASSERT_EQ(trace->draws, 1);
+    view->resize(300, 200);
+    runLoopFor(30);
+    EXPECT_EQ(trace->reshapes, 1);
+    EXPECT_EQ(trace->draws, 2);
+}
+
+TEST_F(FrameLoop, TimeoutsTheHackLeftArmedEndWithItsRun)
+{
+    trace->leave_timeout_ms = 20;
+    start();
+    view->stopAnimation();
+    runLoopFor(60);
+    EXPECT_EQ(trace->timeouts_fired, 0);
+    // While the hack runs, its timeout fires as usual.
+    view->startAnimation();
+    view->animateOneFrame();
+    runLoopFor(60);
+    EXPECT_EQ(trace->timeouts_fired, 1);
+    view->stopAnimation();
+    view.reset();
+    trace->leave_timeout_ms = 0;
+}
+
+TEST_F(FrameLoop, TheRenderedFrameIsACopyLaterFramesDoNotChange)
+{
+    start();
+    QImage kept = view->renderedFrame();
+    QImage before = kept.copy();
+    XGCValues v;
+    v.foreground = 0xff336699;
+    GC gc = XCreateGC(trace->display, trace->window, GCForeground, &v);
+    XFillRectangle(trace->display, trace->window, gc, 0, 0, 320, 240);
+    XFreeGC(trace->display, gc);
+    trace->delay = 0;
+    view->animateOneFrame();
+    EXPECT_EQ(kept, before);
+    EXPECT_NE(view->renderedFrame(), before);
+}
+
+TEST_F(FrameLoop, ManyViewsAddTheirFolderToPathOnce)
+{
+    make();
+    QByteArray path = qgetenv("PATH");
+    for (int i = 0; i < 50; ++i)
+        TestSupport::makeView(testSaverPath("Testhack"));
+    EXPECT_EQ(qgetenv("PATH"), path);
+    EXPECT_TRUE(path.startsWith(QFile::encodeName(testSaverPath("Testhack")) + "/Contents/Resources:")) << path.constData();
+}
+
+TEST_F(FrameLoop, AFullScreenSaverEndsOnTheFirstMoveBeyondTheJitterHoweverItArrives)
+{
+    struct Move { QPointF by; Qt::MouseButtons buttons; bool ends; } moves[] = {
+        {{4, 3}, Qt::NoButton, false},      // jitter
+        {{200, 0}, Qt::NoButton, true},     // one large jump, the first move after the start
+        {{0, -60}, Qt::LeftButton, true},   // a drag
+        {{-9, 0}, Qt::RightButton, false},
+    };
+    for (const Move &m : moves) {
+        start(false);
+        int activity = 0;
+        view->setUserActivityHandler([&] { ++activity; });
+        QPointF at = QPointF(QCursor::pos()) + m.by;
+        QMouseEvent e(QEvent::MouseMove, view->mapFromGlobal(at), at, Qt::NoButton, m.buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &e);
+        EXPECT_EQ(activity, m.ends ? 1 : 0) << m.by.x() << "," << m.by.y();
+        view->stopAnimation();
+        view.reset();
+        memset(trace, 0, sizeof *trace);
+    }
+}
+
+TEST_F(FrameLoop, TenThousandRunsLeavingATimeoutArmedKeepMemoryFlat)
+{
+    trace->leave_timeout_ms = 1000;
+    make();
+    auto [before, after] = TestSupport::residentAcrossRuns(view.get(), 1000, 10000);
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(trace->inits, 11000);
+    EXPECT_LT(after - before, 1024) << "resident " << before << " KiB before, " << after << " KiB after";
+    runLoopFor(20);
+    EXPECT_EQ(trace->timeouts_fired, 0);
+    trace->leave_timeout_ms = 0;
 }

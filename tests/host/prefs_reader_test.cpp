@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 using TestSupport::freshDomain;
@@ -87,6 +89,23 @@ TEST_F(Reader, TypedReadsCoerceStoredValues)
     store("value", QString("True"));
     EXPECT_FALSE(reader.getBooleanResource("value"));
     EXPECT_TRUE(reader.getBooleanResource("wander"));
+}
+
+TEST_F(Reader, IntegersOutOfRangeClampAndWarn)
+{
+    // Values are narrowed to single precision first: 2147483647 becomes 2^31, one past the range.
+    struct Case { QVariant stored; int expected; bool warns; } cases[] = {
+        {1e12, INT_MAX, true}, {QString("1e12"), INT_MAX, true}, {-1e12, INT_MIN, true},
+        {2147483647.0, INT_MAX, true}, {2147483520.0, 2147483520, false}, {-2147483648.0, INT_MIN, false},
+        {QString("nan"), 0, true},
+    };
+    for (const Case &c : cases) {
+        store("value", c.stored);
+        int got = 0;
+        std::string err = stderrOf([&] { got = reader.getIntegerResource("value"); });
+        EXPECT_EQ(got, c.expected) << c.stored.toString().toStdString();
+        EXPECT_EQ(err.find("is out of the integer range") != std::string::npos, c.warns) << err;
+    }
 }
 
 TEST_F(Reader, BooleanOfAnotherNumberFails)

@@ -69,7 +69,13 @@ TEST(ViewConstruction, SetupRunsFirstAndTheHacksOwnDefaultsWin)
     int setupsBefore = trace->setups;
     auto view = makeView(testSaverPath("Testhack"));
     ASSERT_TRUE(view);
-    EXPECT_EQ(trace->setups, setupsBefore + 1);
+    const XrmOptionDescRec *merged = t->options;
+    auto second = makeView(testSaverPath("Testhack"));
+    ASSERT_TRUE(second);
+    // The table is set up once per process (by this test's first view, or an earlier test's) and never
+    // rewritten by a later view.
+    EXPECT_LE(trace->setups - setupsBefore, 1);
+    EXPECT_EQ(t->options, merged);
     ASSERT_EQ(countOptions(t->options), 12 + 5);
     EXPECT_STREQ(t->options[12].option, "-delay");
     QVariantMap registered = UserDefaults::forDomain("org.drowsel.Testhack").registeredDefaults();

@@ -14,6 +14,9 @@ TEST(ClipSequence, ClippedFillsAfterUnclippedFillsStayClipped)
     XFillRectangle(t.dpy, mask, mgc, 0, 0, 16, 16);
     XSetForeground(t.dpy, mgc, 1);
     XFillRectangle(t.dpy, mask, mgc, 4, 4, 8, 8);
+    // A hole makes the clip a region of several rectangles, which Qt clips by another path than one rectangle.
+    XSetForeground(t.dpy, mgc, 0);
+    XFillRectangle(t.dpy, mask, mgc, 6, 6, 2, 2);
     XFreeGC(t.dpy, mgc);
 
     GC plain = XCreateGC(t.dpy, w, 0, nullptr);
@@ -34,10 +37,11 @@ TEST(ClipSequence, ClippedFillsAfterUnclippedFillsStayClipped)
         for (int x = 0; x < 64; ++x)
             if (XGetPixel(img, x, y) == 0xffff0000) {
                 ++red;
-                bool inside = y >= 12 && y < 20 && (x % 16) >= 4 && (x % 16) < 12 && x < 48;
+                bool inside = y >= 12 && y < 20 && (x % 16) >= 4 && (x % 16) < 12 && x < 48 &&
+                              !(y >= 14 && y < 16 && (x % 16) >= 6 && (x % 16) < 8);
                 EXPECT_TRUE(inside) << x << "," << y;
             }
-    EXPECT_EQ(red, 3 * 8 * 8);
+    EXPECT_EQ(red, 3 * (8 * 8 - 2 * 2));
     XDestroyImage(img);
     XFreeGC(t.dpy, plain);
     XFreeGC(t.dpy, clipped);

@@ -105,3 +105,38 @@ TEST(CopyArea, DepthOneSourcesPaintForegroundAndBackground)
     XFreePixmap(t.dpy, dst);
     (void)kBlack;
 }
+
+// A block copied onto itself, shifted up, down, left, right and along the diagonals, arrives whole: every
+// row and every pixel is read before it is overwritten, whichever way the block moves.
+TEST(CopyArea, OverlappingBlocksMoveWholeInEveryDirection)
+{
+    const int size = 24, block = 12, at = 6;
+    auto original = [](int x, int y) { return 0xff000000u + unsigned(y * 256 + x) + 1; };
+    for (int dy : {-3, 0, 3})
+        for (int dx : {-3, 0, 3}) {
+            if (!dx && !dy)
+                continue;
+            SCOPED_TRACE(testing::Message() << "by " << dx << "," << dy);
+            TestDisplay t(size, size);
+            Pixmap pixmap = XCreatePixmap(t.dpy, t.window(), size, size, 32);
+            GC gc = XCreateGC(t.dpy, t.window(), 0, nullptr);
+            for (int y = 0; y < size; y++)
+                for (int x = 0; x < size; x++)
+                    t.host.surface.setPixel(x, y, original(x, y));
+            XCopyArea(t.dpy, t.window(), pixmap, gc, 0, 0, size, size, 0, 0);
+            for (Drawable d : {Drawable(t.window()), Drawable(pixmap)}) {
+                XCopyArea(t.dpy, d, d, gc, at, at, block, block, at + dx, at + dy);
+                XImage *image = XGetImage(t.dpy, d, 0, 0, size, size, AllPlanes, ZPixmap);
+                for (int y = 0; y < size; y++)
+                    for (int x = 0; x < size; x++) {
+                        const int sx = x - dx, sy = y - dy;
+                        const bool moved = x >= at + dx && x < at + dx + block && y >= at + dy && y < at + dy + block;
+                        ASSERT_EQ(XGetPixel(image, x, y), moved ? original(sx, sy) : original(x, y))
+                            << x << "," << y << (d == pixmap ? " pixmap" : " window");
+                    }
+                XDestroyImage(image);
+            }
+            XFreeGC(t.dpy, gc);
+            XFreePixmap(t.dpy, pixmap);
+        }
+}

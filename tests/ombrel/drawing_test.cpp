@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <climits>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -301,20 +308,20 @@ TEST(DrawingDeathTest, UnsupportedStateEndsTheProcess)
             XSetFunction(c.t.dpy, c.gc, GXnand);
             XDrawLine(c.t.dpy, c.p, c.gc, 0, 0, 5, 5);
         },
-        "");
+        "blend_mode_for_function, ombrel/drawing_private.h: unsupported GC function");
     EXPECT_DEATH(
         {
             Canvas c;
             XGCValues values{};
             XChangeGC(c.t.dpy, c.gc, GCDashList, &values);
         },
-        "");
+        "ombrel/gc.cpp: unsupported GC values");
     EXPECT_DEATH(
         {
             Canvas c;
             XSetLineAttributes(c.t.dpy, c.gc, 1, LineOnOffDash, CapButt, JoinMiter);
         },
-        "only LineSolid implemented");
+        "XSetLineAttributes, ombrel/gc.cpp: only LineSolid implemented");
     EXPECT_DEATH(
         {
             Canvas c;
@@ -334,4 +341,66 @@ TEST(DrawingDeathTest, UnsupportedStateEndsTheProcess)
             XFreeGC(c.t.dpy, c.gc);
         },
         "GC clip mask mixup");
+}
+
+TEST(Drawing, NegativeCountsAndLengthsDrawNothing)
+{
+    Canvas c;
+    XPoint points[] = {{1, 1}, {20, 20}, {1, 20}};
+    XSegment segments[] = {{1, 1, 20, 20}};
+    XRectangle rects[] = {{0, 0, 10, 10}};
+    XArc arcs[] = {{0, 0, 10, 10, 0, 360 * 64}};
+    const std::function<void()> calls[] = {
+        [&] { XDrawPoints(c.t.dpy, c.p, c.gc, points, -1, CoordModeOrigin); },
+        [&] { XDrawLines(c.t.dpy, c.p, c.gc, points, -3, CoordModeOrigin); },
+        [&] { XDrawSegments(c.t.dpy, c.p, c.gc, segments, -1); },
+        [&] { XFillRectangles(c.t.dpy, c.p, c.gc, rects, -1); },
+        [&] { XFillPolygon(c.t.dpy, c.p, c.gc, points, -2, Complex, CoordModeOrigin); },
+        [&] { XFillPolygon(c.t.dpy, c.p, c.gc, points, INT_MIN, Complex, CoordModePrevious); },
+        [&] { XDrawArcs(c.t.dpy, c.p, c.gc, arcs, -1); },
+        [&] { XFillArcs(c.t.dpy, c.p, c.gc, arcs, -1); },
+        [&] { XDrawString(c.t.dpy, c.p, c.gc, 2, 20, "Hello", -5); },
+        [&] { XDrawString(c.t.dpy, c.p, c.gc, 2, 20, "Hello", INT_MIN); },
+        [&] { XDrawImageString(c.t.dpy, c.p, c.gc, 2, 20, "Hello", -1); },
+    };
+    int i = 0;
+    for (const auto &call : calls) {
+        EXPECT_NO_THROW(call()) << "call " << i;
+        EXPECT_TRUE(c.painted().empty()) << "call " << i;
+        ++i;
+    }
+    XFontStruct *font = XQueryFont(c.t.dpy, XLoadFont(c.t.dpy, "fixed"));
+    EXPECT_EQ(XTextWidth(font, "Hello", -5), 0);
+    XFreeFont(c.t.dpy, font);
+}
+
+TEST(Drawing, AClipMaskThatCannotBeCopiedIsReportedAndTheClipKept)
+{
+    // In a child whose address space is capped just above what it uses, so the copy runs out of memory.
+    EXPECT_EXIT(
+        {
+            Canvas c(64, 64);
+            Pixmap small = XCreatePixmap(c.t.dpy, c.p, 4, 4, 1);
+            XSetClipMask(c.t.dpy, c.gc, small);
+            Pixmap big = XCreatePixmap(c.t.dpy, c.p, 4096, 4096, 1); // 64 MB
+            QFile statm("/proc/self/statm");
+            statm.open(QIODevice::ReadOnly);
+            long pages = statm.readAll().split(' ')[0].toLong();
+            rlimit cap{};
+            cap.rlim_cur = cap.rlim_max = rlim_t(pages * sysconf(_SC_PAGESIZE) + (16 << 20));
+            setrlimit(RLIMIT_AS, &cap);
+            int status = XSetClipMask(c.t.dpy, c.gc, big);
+            bool keptSmall = c.gc->gcv.clip_mask && c.gc->gcv.clip_mask->frame.size.width == 4;
+            _exit(status == BadAlloc && keptSmall ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "XSetClipMask: out of memory copying a 4096x4096 clip mask; the GC keeps its clip");
+}
+
+TEST(DrawingDeathTest, AnUnbalancedRestoreIsReported)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    GraphicsContext cgc(&image);
+    cgc.saveState();
+    cgc.restoreState();
+    EXPECT_DEATH(cgc.restoreState(), "GraphicsContext::restoreState, platform/GraphicsContext.cpp: restoreState without a saveState");
 }

@@ -1,6 +1,7 @@
 #include "ombrel/font_private.h"
 #include "ombrel/ombrel_private.h"
 #include "platform/FontFace.h"
+#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,21 @@ TEST(Font, FaceAndSizeNamesLoadOnlyInstalledFacesAbove4)
         SCOPED_TRACE(name);
         EXPECT_EQ(XLoadFont(nullptr, name), nullptr);
         EXPECT_EQ(XLoadQueryFont(nullptr, name), nullptr);
+    }
+}
+
+TEST(Font, HugeSizesAreClampedWithAWarning)
+{
+    for (const char *name : {"Verdana 30000", "Verdana 35000", "Verdana 2147483647"}) {
+        SCOPED_TRACE(name);
+        XFontStruct *fs = nullptr;
+        std::string err = TestSupport::stderrOf([&] { fs = XLoadQueryFont(nullptr, name); });
+        ASSERT_TRUE(fs);
+        EXPECT_EQ(fs->fid->size, 1000);
+        EXPECT_GT(fs->ascent, 0);
+        EXPECT_GT(fs->max_bounds.width, 0);
+        EXPECT_NE(err.find("is too large; using 1000"), std::string::npos) << err;
+        XFreeFont(nullptr, fs);
     }
 }
 

@@ -164,7 +164,8 @@ TEST(Image, GetImageReadsWindowsTopDownAndZeroesWhatLiesOutside)
 
 TEST(ImageDeathTest, BadRequestsEndTheProcess)
 {
-    EXPECT_DEATH(XCreateImage(nullptr, nullptr, 8, ZPixmap, 0, nullptr, 10, 10, 8, 0), "");
+    EXPECT_DEATH(XCreateImage(nullptr, nullptr, 8, ZPixmap, 0, nullptr, 10, 10, 8, 0),
+                 "XInitImage, ombrel/image.cpp: unsupported image depth");
     XImage *mono = XCreateImage(nullptr, nullptr, 1, XYPixmap, 0, static_cast<char *>(calloc(2, 2)), 16, 2, 8, 0);
     EXPECT_DEATH(
         {

@@ -2,6 +2,7 @@
 // result; a clip mask sends the same calls through the general painter. Both must agree: exactly when
 // antialiasing is off, and on every pixel the ideal shape wholly covers or wholly misses when it is on.
 #include "ombrel/drawing_private.h"
+#include "platform/RasterEllipseMask.h"
 #include "tests/TestDisplay.h"
 
 #include <gtest/gtest.h>
@@ -170,4 +171,51 @@ TEST(RasterPaths, FilledEllipsesAgreeWithTheGeneralPainter)
                 }
         }
     }
+}
+
+// Strokes run along pixel edges: a thin antialiased line along a row or a column covers the two rows (or
+// columns) beside it at half weight between its ends, and nothing else. A line off by half a pixel lies
+// wholly in one of them instead.
+TEST(RasterPaths, ThinAxisLinesLieOnPixelEdges)
+{
+    struct Case { int x1, y1, x2, y2; } cases[] = {{4, 10, 20, 10}, {10, 4, 10, 20}, {20, 30, 5, 30}, {30, 40, 30, 6}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2);
+        Pictures p = draw_both_ways(GXcopy, true, 0, CapButt, [&](Display *dpy, Pixmap d, GC gc) {
+            XDrawLine(dpy, d, gc, c.x1, c.y1, c.x2, c.y2);
+        });
+        const bool horizontal = c.y1 == c.y2;
+        for (const std::vector<uint32_t> *picture : {&p.direct, &p.general}) {
+            for (int y = 0; y < kSize; y++)
+                for (int x = 0; x < kSize; x++) {
+                    const int along = horizontal ? x : y, across = horizontal ? y : x;
+                    const int from = horizontal ? std::min(c.x1, c.x2) : std::min(c.y1, c.y2);
+                    const int to = horizontal ? std::max(c.x1, c.x2) : std::max(c.y1, c.y2);
+                    const int edge = horizontal ? c.y1 : c.x1;
+                    const bool beside = across == edge - 1 || across == edge;
+                    const uint32_t pixel = (*picture)[size_t(y * kSize + x)];
+                    const char *which = picture == &p.direct ? " direct" : " general";
+                    if (beside && along >= from && along < to)
+                        ASSERT_LE(channel_difference(pixel, 0xff808080), 1) << x << "," << y << which;
+                    else if (!beside || along < from - 1 || along > to)
+                        ASSERT_EQ(pixel, kBackground) << x << "," << y << which;
+                }
+        }
+    }
+}
+
+TEST(RasterPaths, EllipseMasksKeptStayWithinTheirBudget)
+{
+    TestDisplay t(8, 8);
+    Pixmap p = XCreatePixmap(t.dpy, t.window(), 64, 64, 32);
+    GC gc = XCreateGC(t.dpy, p, 0, nullptr);
+    size_t smallTable = 0;
+    for (int s = 1; s <= 64; s++) // every small size once: the small table at its fullest for circles
+        XFillArc(t.dpy, p, gc, 0, 0, unsigned(s), unsigned(s), 0, 23040);
+    smallTable = EllipseMask::cachedBytes();
+    for (int s = 65; s < 2500; s += 7)
+        XFillArc(t.dpy, p, gc, -s / 2, -s / 2, unsigned(s), unsigned(s), 0, 23040);
+    EXPECT_LE(EllipseMask::cachedBytes(), smallTable + EllipseMask::kCacheBudget);
+    XFreeGC(t.dpy, gc);
+    XFreePixmap(t.dpy, p);
 }

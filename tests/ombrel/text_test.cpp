@@ -302,5 +302,5 @@ TEST(TextDeathTest, AFunctionWithoutABlendModeEndsTheProcess)
             XSetFunction(c.t.dpy, c.gc, GXnand);
             XDrawString(c.t.dpy, c.pixmap, c.gc, 2, 15, "x", 1);
         },
-        "");
+        "ombrel/drawing_private.h: unsupported GC function");
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -93,32 +95,95 @@ TEST(XtTimeOutDeathTest, RemovedTimerNeverFiresAndCannotBeRemovedTwice)
     XtRemoveTimeOut(id);
     runLoopFor(40);
     EXPECT_EQ(f.count, 0);
-    EXPECT_DEATH(XtRemoveTimeOut(id), "");
+    EXPECT_DEATH(XtRemoveTimeOut(id), "XtRemoveTimeOut, ombrel/timers.cpp: not a timeout, or one already removed");
 
     XtIntervalId fired = XtAppAddTimeOut(XtDisplayToApplicationContext(t.dpy), 0, onTimer, &f);
     runLoopFor(20);
     ASSERT_EQ(f.count, 1);
-    EXPECT_DEATH(XtRemoveTimeOut(fired), "");
+    EXPECT_DEATH(XtRemoveTimeOut(fired), "XtRemoveTimeOut, ombrel/timers.cpp: not a timeout");
 }
 
-TEST(XtInputDeathTest, DescriptorsOutsideTheTableOrTakenTwiceEndTheProcess)
+namespace {
+
+// A view that counts how often it was made current, and what was current when a callback ran.
+struct CountingHost : ImageViewHost {
+    CountingHost() : ImageViewHost(40, 30) {}
+    void prepareContext() override { ++prepared; }
+    int prepared = 0;
+};
+
+struct HostedDisplay {
+    CountingHost host;
+    Display *dpy = ombrel_make_display(&host);
+    ~HostedDisplay() { ombrel_free_display(dpy); }
+    XtAppContext app() const { return XtDisplayToApplicationContext(dpy); }
+};
+
+struct Current {
+    CountingHost *host;
+    int preparedAtCall = -1;
+};
+
+void noteCurrent(XtPointer closure, XtIntervalId *)
+{
+    auto *c = static_cast<Current *>(closure);
+    c->preparedAtCall = c->host->prepared;
+}
+
+void noteCurrentInput(XtPointer closure, int *source, XtInputId *id)
+{
+    char byte;
+    EXPECT_EQ(read(*source, &byte, 1), 1);
+    noteCurrent(closure, nullptr);
+}
+
+} // namespace
+
+TEST(XtTimeOut, BelongsToItsDisplayGoesWithItAndRunsWithItsViewCurrent)
+{
+    HostedDisplay a, b;
+    Current onA{&a.host}, onB{&b.host}, left{&a.host};
+    XtAppAddTimeOut(a.app(), 5, noteCurrent, &onA);
+    XtAppAddTimeOut(b.app(), 5, noteCurrent, &onB);
+    XtAppAddTimeOut(a.app(), 5, noteCurrent, &left);
+    EXPECT_EQ(display_sources_data(a.dpy)->timeouts.size(), 2u);
+    ombrel_sources_clear(a.dpy); // the end of the hack's run on display a
+    EXPECT_TRUE(display_sources_data(a.dpy)->timeouts.empty());
+    runLoopFor(40);
+    EXPECT_EQ(onA.preparedAtCall, -1);
+    EXPECT_EQ(left.preparedAtCall, -1);
+    EXPECT_EQ(onB.preparedAtCall, 1); // b's view made current once, for this callback
+    EXPECT_EQ(a.host.prepared, 0);
+    EXPECT_TRUE(display_sources_data(b.dpy)->timeouts.empty()); // fired ones are gone from the display
+
+    // A display freed with a timeout still armed takes it along: nothing fires into freed state.
+    Current late{nullptr};
+    {
+        HostedDisplay gone;
+        late.host = &gone.host;
+        XtAppAddTimeOut(gone.app(), 5, noteCurrent, &late);
+    }
+    runLoopFor(30);
+    EXPECT_EQ(late.preparedAtCall, -1);
+}
+
+TEST(XtInputDeathTest, BadOrTakenDescriptorsEndTheProcessWithTheirMessage)
 {
     TestDisplay t;
     XtAppContext app = XtDisplayToApplicationContext(t.dpy);
     InputLog log;
-    EXPECT_DEATH(XtAppAddInput(app, 0, XtInputReadMask, onInput, &log), "");
-    EXPECT_DEATH(XtAppAddInput(app, 1024, XtInputReadMask, onInput, &log), "");
-    XtInputId id = XtAppAddInput(app, 1023, XtInputReadMask, onInput, &log);
-    XtInputId five = XtAppAddInput(app, 5, XtInputReadMask, onInput, &log);
-    EXPECT_DEATH(XtAppAddInput(app, 5, XtInputReadMask, onInput, &log), "");
-    XtRemoveInput(five);
-    EXPECT_DEATH(XtRemoveInput(five), "");
-    XtRemoveInput(XtAppAddInput(app, 5, XtInputReadMask, onInput, &log));
+    Pipe p;
+    EXPECT_DEATH(XtAppAddInput(app, 0, XtInputReadMask, onInput, &log),
+                 "XtAppAddInput, ombrel/timers.cpp: not a file descriptor");
+    XtInputId id = XtAppAddInput(app, p.readEnd(), XtInputReadMask, onInput, &log);
+    EXPECT_DEATH(XtAppAddInput(app, p.readEnd(), XtInputReadMask, onInput, &log), "descriptor already watched");
     XtRemoveInput(id);
-    EXPECT_EQ(display_sources_data(t.dpy)->count, 0);
+    EXPECT_DEATH(XtRemoveInput(id), "XtRemoveInput, ombrel/timers.cpp: not an input, or one already removed");
+    XtRemoveInput(XtAppAddInput(app, p.readEnd(), XtInputReadMask, onInput, &log));
+    EXPECT_TRUE(display_sources_data(t.dpy)->inputs.empty());
 }
 
-TEST(XtInput, OnlyReadyDescriptorsAreCalledAndCallbacksMayRemoveInputs)
+TEST(XtInput, ReadyDescriptorsWakeTheLoopAndCallbacksMayRemoveInputs)
 {
     TestDisplay t;
     XtAppContext app = XtDisplayToApplicationContext(t.dpy);
@@ -128,19 +193,37 @@ TEST(XtInput, OnlyReadyDescriptorsAreCalledAndCallbacksMayRemoveInputs)
     XtInputId busyId = XtAppAddInput(app, busy.readEnd(), XtInputReadMask, onInput, &log);
     XtAppAddInput(app, other.readEnd(), XtInputReadMask, onInput, &log);
 
-    ombrel_sources_run(display_sources_data(t.dpy));
+    runLoopFor(20);
     EXPECT_TRUE(log.sources.empty());
 
+    // The callback removes its own input: it is called once although its data was never read.
     busy.makeReadable();
-    ombrel_sources_run(display_sources_data(t.dpy));
-    EXPECT_EQ(log.sources, std::vector<int>{busy.readEnd()});
-
-    // The first ready callback removes its own input; the other ready one still runs in the same poll.
-    log.sources.clear();
-    other.makeReadable();
     log.removeOnCall = busyId;
-    ombrel_sources_run(display_sources_data(t.dpy));
-    EXPECT_EQ(log.sources.size(), 2u);
-    EXPECT_EQ(display_sources_data(t.dpy)->count, 2);
+    runLoopFor(30);
+    EXPECT_EQ(log.sources, std::vector<int>{busy.readEnd()});
+    EXPECT_EQ(display_sources_data(t.dpy)->inputs.size(), 2u);
     // Freeing the display removes what is still registered.
+}
+
+TEST(XtInput, DescriptorsAboveAThousandAreWatchedLikeAnyOther)
+{
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_cur < 4096 && limit.rlim_max >= 4096) {
+        limit.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    }
+    if (limit.rlim_cur < 4096)
+        GTEST_SKIP() << "descriptor limit below 4096";
+    HostedDisplay d;
+    Pipe p;
+    int high = fcntl(p.readEnd(), F_DUPFD_CLOEXEC, 3000);
+    ASSERT_GE(high, 3000);
+    Current seen{&d.host};
+    XtInputId id = XtAppAddInput(d.app(), high, XtInputReadMask, noteCurrentInput, &seen);
+    p.makeReadable();
+    runLoopFor(30);
+    EXPECT_EQ(seen.preparedAtCall, 1); // called once, with the view made current
+    XtRemoveInput(id);
+    close(high);
 }

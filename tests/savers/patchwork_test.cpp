@@ -4,12 +4,15 @@
 #include "tests/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -100,4 +103,43 @@ TEST(Patchwork, ShowsAPictureFileInTheMiddlePatchAndButtonsSewnOn)
     }
     EXPECT_GE(buttons, 3);
     view->stopAnimation();
+}
+
+TEST(Patchwork, ARemovedHighlightLeavesNoTrace)
+{
+    UserDefaults::forDomain("org.drowsel.Patchwork").setArgument("highlightInterval", qlonglong(100));
+    UserDefaults::forDomain("org.drowsel.Patchwork").setArgument("delay", qlonglong(60000000));
+    auto view = startPatchwork(QSize(320, 240));
+    view->setDrawsEveryTick(false);
+    QImage before = view->renderedFrame();
+    // Several highlights come and go; afterwards at most the one patch lit now differs.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 450)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QImage after = view->renderedFrame();
+    QRect changed;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    const int cell = 320 / 4;
+    EXPECT_FALSE(changed.isEmpty()); // a highlight is showing
+    EXPECT_LE(changed.width(), cell);
+    EXPECT_LE(changed.height(), cell);
+    view->stopAnimation();
+    UserDefaults::forDomain("org.drowsel.Patchwork").clearArguments();
+}
+
+// Runners start and stop savers all day: ten thousand runs of Patchwork in one view, each leaving its
+// highlight timeout armed when it stops, end with no crash and no growth.
+TEST(Patchwork, TenThousandStartsAndStopsKeepMemoryFlat)
+{
+    UserDefaults::forDomain("org.drowsel.Patchwork").setArgument("count", qlonglong(2));
+    auto view = TestSupport::makeView(TestSupport::saverPath("Patchwork"), QRect(0, 0, 48, 32), true);
+    ASSERT_TRUE(view);
+    auto [before, after] = TestSupport::residentAcrossRuns(view.get(), 1000, 10000);
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, 1024) << "resident " << before << " KiB before, " << after << " KiB after";
+    UserDefaults::forDomain("org.drowsel.Patchwork").clearArguments();
 }

@@ -76,6 +76,10 @@ TEST_F(Resources, ParseTimeReadsClockNotation)
         {"5 minutes", False, -1, "test: invalid time interval specification \"5 minutes\".\n"},
         {"-5", True, -1, "test: invalid time interval specification \"-5\".\n"},
         {"999999:00:00", True, -1, "test: invalid time interval specification \"999999:00:00\".\n"},
+        {"4294967301", True, -1, "test: invalid time interval specification \"4294967301\".\n"},
+        {"4294967301", False, -1, "test: invalid time interval specification \"4294967301\".\n"},
+        {"4294967296:00:00", True, -1, "test: invalid time interval specification \"4294967296:00:00\".\n"},
+        {"+5", True, -1, "test: invalid time interval specification \"+5\".\n"},
     };
     for (const Case &c : cases) {
         for (Bool silent_p : {False, True}) {

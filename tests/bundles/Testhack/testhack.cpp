@@ -35,9 +35,16 @@ void testhack_setup(drowsel_function_table *table, void *)
     table->options = testhack_options;
 }
 
+void testhack_timeout(XtPointer, XtIntervalId *)
+{
+    ++testhack_trace.timeouts_fired;
+}
+
 void *testhack_init(Display *dpy, Window w, void *)
 {
     ++testhack_trace.inits;
+    if (testhack_trace.leave_timeout_ms)
+        XtAppAddTimeOut(XtDisplayToApplicationContext(dpy), testhack_trace.leave_timeout_ms, testhack_timeout, nullptr);
     testhack_trace.display = dpy;
     testhack_trace.window = w;
     return &testhack_trace;
