@@ -87,6 +87,7 @@ GLXContext *DrowselGLView::initGL()
 
 void DrowselGLView::prepareContext()
 {
+    DrowselView::prepareContext();
     if (ogl_ctx) {
         ogl_ctx->makeCurrent();
         ogl_ctx->update();

@@ -37,6 +37,9 @@ void DrowselView::startAnimation()
     next_frame_time = 0;
     m_frameSlot = m_tickDue = 0;
     ScreenSaverView::startAnimation();
+    // Off-screen rendering is driven by its caller: the first tick waits its interval like every other.
+    if (m_drawsEveryTick)
+        scheduleTickAt(FrameTimer::now() + animationTimeInterval());
 }
 
 void DrowselView::stopAnimation()
@@ -132,7 +135,7 @@ void DrowselView::frameSizeChanged()
         // The hack redraws for its new size at once, whatever delay its last frame asked for.
         next_frame_time = 0;
         m_frameSlot = 0;
-        if (initted_p)
+        if (initted_p && !m_drawsEveryTick)
             scheduleTickAt(FrameTimer::now());
     }
     if (xwindow) {
