@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,12 @@ int main(int argc, char **argv)
         QByteArray runtime = "/tmp/runtime-" + QByteArray::number(getuid());
         mkdir(runtime.constData(), 0700);
         qputenv("XDG_RUNTIME_DIR", runtime);
+    }
+    // Qt aborts without a display; say so in one line instead.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        fprintf(stderr, "drowsel-runner: no display to show the savers on (DISPLAY is not set)\n");
+        return 1;
     }
     QApplication app(argc, argv);
     app.setApplicationName("drowsel-runner");
