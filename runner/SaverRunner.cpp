@@ -113,22 +113,26 @@ bool SaverRunner::applicationDidFinishLaunching()
         w->setFrameAutosaveName(QString("DrowselWindow%1").arg(i));
         w->restoreFrameFromPreferences();
         m_windows.emplace_back(w);
-        w->show();
-        w->raise();
-        w->activateWindow();
         if (auto *placeholder = dynamic_cast<ScreenSaverView *>(w->shownView()))
             placeholder->startAnimation();
     }
     if (m_saverNames.size() == 1) {
         loadSaver(m_saverNames.first());
-        return true;
+    } else {
+        const QString selected = qEnvironmentVariable("SELECTED_SAVER");
+        if (!selected.isEmpty()) {
+            platform_log("selecting saver %s", qPrintable(selected));
+            UserDefaults::forDomain(kRunnerDomain).setObject(kSelectedSaverKey, selected);
+        }
+        selectedSaverDidChange();
     }
-    const QString selected = qEnvironmentVariable("SELECTED_SAVER");
-    if (!selected.isEmpty()) {
-        platform_log("selecting saver %s", qPrintable(selected));
-        UserDefaults::forDomain(kRunnerDomain).setObject(kSelectedSaverKey, selected);
+    // Shown once the first saver is in place: an OpenGL view put into a window already on screen makes
+    // the window be made again for OpenGL composition, which costs the first frame a few hundred ms.
+    for (RunnerWindow *w : windows()) {
+        w->show();
+        w->raise();
+        w->activateWindow();
     }
-    selectedSaverDidChange();
     return true;
 }
 
