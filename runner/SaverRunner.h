@@ -38,6 +38,7 @@ public:
     QMessageBox *aboutPanel(QWidget *parent);
     // The current saver full screen on every monitor, until the first key, click or pointer motion.
     void enterFullScreen();
+    int fullScreenViewCount() const { return int(m_fullScreen.size()); }
 
     const QString &saverDir() const { return m_saverDir; }
     const QStringList &saverNames() const { return m_saverNames; }

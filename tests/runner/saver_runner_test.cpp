@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "tests/TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -290,6 +291,30 @@ TEST_F(SaverRunnerTest, AboutPanelShowsTheBundleInfo)
     EXPECT_TRUE(about->text().contains(bundle->infoString("copyright").toHtmlEscaped()));
     EXPECT_EQ(about->informativeText(), bundle->infoString("getInfoString").toHtmlEscaped());
     delete about;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SaverRunnerTest, FullScreenCoversEveryMonitorUntilAKeyIsPressed)
+{
+    install("Testhack");
+    start();
+    for (QAction *menu : window(0)->menuBar()->actions())
+        for (QAction *item : menu->menu()->actions())
+            if (item->text() == "Full Screen")
+                item->trigger();
+    ASSERT_EQ(runner->fullScreenViewCount(), int(QGuiApplication::screens().size()));
+    QWidget *shown = QApplication::topLevelWidgets().last();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *v = dynamic_cast<ScreenSaverView *>(w); v && !v->isPreview())
+            shown = v;
+    EXPECT_TRUE(shown->isFullScreen());
+    QTest::keyClick(shown, Qt::Key_A);
+    waitFor([&] { return runner->fullScreenViewCount() == 0; });
+    EXPECT_EQ(runner->fullScreenViewCount(), 0);
+    EXPECT_EQ(runner->windows().size(), 1u);
 }
 
 } // namespace
