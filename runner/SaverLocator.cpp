@@ -9,7 +9,8 @@ SaverLocator::SaverLocator(const QString &programDir)
 {
     for (const QString &dir : QString::fromLocal8Bit(qgetenv("DROWSEL_SAVER_PATH")).split(':', Qt::SkipEmptyParts))
         m_searchPath << dir;
-    m_searchPath << QDir::cleanPath(programDir + "/../savers") << QDir::cleanPath(programDir + "/../lib/drowsel/savers");
+    m_searchPath << QDir::cleanPath(programDir + "/../savers") << QDir::cleanPath(programDir + "/../lib/drowsel/savers")
+                 << QDir::cleanPath(programDir);
     QString dataHome = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
     if (!dataHome.startsWith('/'))
         dataHome = QDir::homePath() + "/.local/share";
@@ -45,4 +46,34 @@ QString SaverLocator::find(const QString &name) const
                 return QDir::cleanPath(dir + "/" + entry);
     }
     return QString();
+}
+
+QStringList SaverLocator::saverNamesInDir(const QString &dir)
+{
+    QStringList names;
+    const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &entry : entries) {
+        QFileInfo info(entry);
+        if (info.suffix().compare("saver", Qt::CaseInsensitive) == 0 && !info.completeBaseName().isEmpty())
+            names << info.completeBaseName();
+    }
+    return names;
+}
+
+SaverLocator::Folder SaverLocator::firstFolderWithSavers() const
+{
+    for (const QString &dir : m_searchPath) {
+        QStringList names = saverNamesInDir(dir);
+        if (!names.isEmpty())
+            return {dir, names};
+    }
+    return {};
+}
+
+QString SaverLocator::abbreviatedPath(const QString &path)
+{
+    const QString home = QDir::homePath();
+    if (home.size() > 1 && (path == home || path.startsWith(home + "/")))
+        return "~" + path.mid(home.size());
+    return path;
 }

@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 #include "runner/DrowselCommand.h"
 #include "runner/ForeignWindow.h"
+#include "runner/FullScreenSavers.h"
 #include "runner/PreviewLink.h"
 #include "runner/SaverLocator.h"
 #include "runner/SaverSwitches.h"
@@ -204,18 +205,8 @@ int main(int argc, char **argv)
 
     quitOnSignals(app);
     if (c.fullscreen) {
-        for (int i = 1; i < screens.size(); ++i)
-            makeView(screens[i]->geometry(), false);
-        for (int i = 0; i < int(views.list.size()); ++i) {
-            ScreenSaverView *v = views.list[size_t(i)].get();
-            v->setUserActivityHandler([] { QCoreApplication::exit(0); });
-            // Pointer motion must arrive from the start, not only once the saver draws.
-            v->setMouseTracking(true);
-            if (i < screens.size())
-                v->setGeometry(screens[i]->geometry());
-            v->showFullScreen();
-            v->startAnimation();
-        }
+        showOnEveryScreen(views.list, [&](const QRect &screen) { return factory(screen, false); },
+                          [] { QCoreApplication::exit(0); });
     } else if (c.windowId) {
         std::optional<QSize> size = ForeignWindow::size(*c.windowId);
         QWindow *host = size ? QWindow::fromWinId(WId(*c.windowId)) : nullptr;

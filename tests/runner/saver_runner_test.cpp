@@ -1,0 +1,320 @@
+// drowsel-runner driven through its real windows, with saver bundles linked into temporary folders.
+#include "runner/RunnerWindow.h"
+#include "runner/SaverRunner.h"
+
+#include "platform/Bundle.h"
+#include "platform/ScreenSaverView.h"
+#include "platform/UserDefaults.h"
+#include "tests/TestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The counters at the start of the Testhack bundle's trace (its header brings in the X emulation).
+struct TesthackTrace {
+    int setups, inits, draws, reshapes, events, frees;
+};
+
+void waitFor(const std::function<bool()> &done, int ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QStringList menuTexts(QMenuBar *bar)
+{
+    QStringList texts;
+    for (QAction *menu : bar->actions())
+        for (QAction *item : menu->menu()->actions())
+            texts << item->text();
+    return texts;
+}
+
+// A fresh folder per test, kept until the process ends: a saver module stays loaded under the path it
+// was first opened from, and its views find their bundle from that path.
+QTemporaryDir &freshRoot()
+{
+    static std::vector<std::unique_ptr<QTemporaryDir>> roots;
+    roots.push_back(std::make_unique<QTemporaryDir>(QDir::tempPath() + "/drowsel-runner-XXXXXX"));
+    return *roots.back();
+}
+
+class SaverRunnerTest : public testing::Test {
+protected:
+    QTemporaryDir &root = freshRoot();
+    QByteArray oldPath = qgetenv("PATH");
+    std::unique_ptr<SaverRunner> runner;
+
+    void SetUp() override
+    {
+        QDir(root.path()).mkpath("bin");
+        QDir(root.path()).mkpath("savers");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.path() + "/data"));
+        qunsetenv("DROWSEL_SAVER_PATH");
+        qunsetenv("SELECTED_SAVER");
+        qunsetenv("DROWSEL_STANDALONE");
+        UserDefaults &prefs = UserDefaults::forDomain(kRunnerDomain);
+        prefs.setObjects({{"selectedSaverName", QVariant()}, {"DrowselWindow0", QVariant()}, {"DrowselWindow1", QVariant()}});
+    }
+    void TearDown() override
+    {
+        runner.reset();
+        qputenv("PATH", oldPath);
+    }
+    QString dir(const char *sub) const { return root.path() + "/" + sub; }
+    void install(const QString &name, const char *sub = "savers", const QString &as = QString())
+    {
+        ASSERT_TRUE(QFile::link(TestSupport::testSaverPath(name), dir(sub) + "/" + (as.isEmpty() ? name + ".saver" : as)));
+    }
+    // A bundle whose module is missing.
+    void installBroken(const char *sub = "savers")
+    {
+        QDir(dir(sub)).mkpath("Broken.saver/Contents");
+        QFile info(dir(sub) + "/Broken.saver/Contents/Info.json");
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write(R"({"name": "Broken", "principalClass": "DrowselBrokenView", "module": "broken.so"})");
+    }
+    std::string start()
+    {
+        runner = std::make_unique<SaverRunner>(dir("bin"));
+        bool started = false;
+        std::string err = TestSupport::stderrOf([&] { started = runner->applicationDidFinishLaunching(); });
+        EXPECT_TRUE(started) << err;
+        return err;
+    }
+    RunnerWindow *window(int i) const { return runner->windows().at(size_t(i)); }
+    ScreenSaverView *view(int i) const { return SaverRunner::find_saverView(window(i)); }
+    QComboBox *popup(int i) const { return window(i)->findChild<QComboBox *>("saverPopup"); }
+    TesthackTrace *trace(const char *sub = "savers")
+    {
+        return static_cast<TesthackTrace *>(TestSupport::bundleSymbol(dir(sub) + "/Testhack.saver", "testhack_trace"));
+    }
+};
+
+TEST_F(SaverRunnerTest, OneSaverGetsOneWindowWithoutControlsAndRunsStandalone)
+{
+    install("Testhack");
+    start();
+    ASSERT_EQ(runner->windows().size(), 1u);
+    EXPECT_EQ(window(0)->findChildren<QComboBox *>().size(), 0);
+    EXPECT_EQ(window(0)->findChildren<QPushButton *>().size(), 0);
+    EXPECT_STREQ(getenv("DROWSEL_STANDALONE"), "1");
+    EXPECT_EQ(window(0)->windowTitle(), "Testhack");
+    EXPECT_TRUE(menuTexts(window(0)->menuBar()).contains("About Testhack"));
+    // The host view puts its own resources in front of it later.
+    EXPECT_TRUE(qgetenv("PATH").endsWith(QFile::encodeName(dir("savers")) + ":" + oldPath)) << qgetenv("PATH").constData();
+    int draws = trace()->draws;
+    waitFor([&] { return trace()->draws > draws + 2; });
+    EXPECT_GT(trace()->draws, draws + 2);
+}
+
+TEST_F(SaverRunnerTest, SeveralSaversAndNothingStoredGiveTwoWindowsWithPlaceholders)
+{
+    install("Testhack");
+    install("Bare");
+    std::string err = start();
+    EXPECT_NE(err.find("Saver \"\" does not exist"), std::string::npos) << err;
+    ASSERT_EQ(runner->windows().size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(view(i)->objectName(), "placeholder");
+        ASSERT_TRUE(popup(i));
+        EXPECT_EQ(popup(i)->count(), 2);
+        EXPECT_TRUE(window(i)->findChild<QPushButton *>("preferencesButton"));
+    }
+    EXPECT_EQ(getenv("DROWSEL_STANDALONE"), nullptr);
+    // Side by side: the first window to the left of the second.
+    EXPECT_LT(window(0)->geometry().right(), window(1)->geometry().left());
+}
+
+TEST_F(SaverRunnerTest, SelectedSaverFromTheEnvironmentIsShownInBothAndStored)
+{
+    install("Testhack");
+    install("Bare");
+    qputenv("SELECTED_SAVER", "Bare");
+    std::string err = start();
+    qunsetenv("SELECTED_SAVER");
+    EXPECT_NE(err.find("selecting saver Bare"), std::string::npos) << err;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(window(i)->windowTitle(), "Bare");
+        EXPECT_EQ(popup(i)->currentText(), "Bare");
+        EXPECT_EQ(view(i)->objectName(), "");
+        EXPECT_TRUE(menuTexts(window(i)->menuBar()).contains("Quit Bare"));
+    }
+    EXPECT_NE(view(0), view(1));
+    EXPECT_EQ(UserDefaults::forDomain(kRunnerDomain).persistentObjectForKey("selectedSaverName"), QVariant("Bare"));
+}
+
+TEST_F(SaverRunnerTest, FolderWithoutSaversIsPassedOver)
+{
+    QDir(dir("savers")).mkpath("Nothing");
+    QFile(dir("savers") + "/readme.txt").open(QIODevice::WriteOnly);
+    install("Testhack", "bin");
+    install("Bare", "bin", "Bare.SAVER");
+    start();
+    EXPECT_EQ(runner->saverDir(), dir("bin"));
+    EXPECT_EQ(runner->saverNames(), QStringList({"Bare", "Testhack"}));
+}
+
+TEST_F(SaverRunnerTest, NoSaverAnywhereSaysWhereItLookedAndExits)
+{
+    EXPECT_EXIT(
+        {
+            qputenv("HOME", QFile::encodeName(root.path()));
+            qunsetenv("XDG_DATA_HOME");
+            SaverRunner r(dir("bin"));
+            exit(r.applicationDidFinishLaunching() ? 0 : 1);
+        },
+        testing::ExitedWithCode(1),
+        "no \\.saver bundles found in: ~/savers/, ~/lib/drowsel/savers/, ~/bin/, ~/\\.local/share/drowsel/savers/, "
+        "/usr/local/lib/drowsel/savers/, /usr/lib/drowsel/savers/\n");
+}
+
+TEST_F(SaverRunnerTest, ChoosingInOnePopupChangesBothWindowsAndTitles)
+{
+    install("Testhack");
+    install("Bare");
+    qputenv("SELECTED_SAVER", "Bare");
+    start();
+    qunsetenv("SELECTED_SAVER");
+    ScreenSaverView *before = view(1);
+    popup(0)->setFocus();
+    QTest::keyClick(popup(0), Qt::Key_Down);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(window(i)->windowTitle(), "Testhack");
+        EXPECT_EQ(popup(i)->currentText(), "Testhack");
+        EXPECT_TRUE(menuTexts(window(i)->menuBar()).contains("About Testhack"));
+    }
+    EXPECT_NE(view(1), before);
+    EXPECT_EQ(UserDefaults::forDomain(kRunnerDomain).persistentObjectForKey("selectedSaverName"), QVariant("Testhack"));
+}
+
+TEST_F(SaverRunnerTest, CancelLeavesTheHackAloneAndOkRestartsIt)
+{
+    install("Testhack");
+    TesthackTrace *t = trace();
+    const int before = t->inits;
+    start();
+    // The hack is set up on the first tick.
+    waitFor([&] { return t->inits > before; });
+    for (const char *button : {"Cancel", "OK"}) {
+        SCOPED_TRACE(button);
+        int inits = t->inits, frees = t->frees;
+        for (QAction *menu : window(0)->menuBar()->actions())
+            for (QAction *item : menu->menu()->actions())
+                if (item->text() == "Preferences…")
+                    item->trigger();
+        QDialog *sheet = window(0)->findChild<QDialog *>();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+        for (QPushButton *b : sheet->findChildren<QPushButton *>())
+            if (b->text() == button)
+                b->click();
+        waitFor([&] { return !window(0)->findChild<QDialog *>() && t->inits != inits; }, 500);
+        bool ok = QByteArray(button) == "OK";
+        EXPECT_EQ(t->inits, inits + (ok ? 1 : 0));
+        EXPECT_EQ(t->frees, frees + (ok ? 1 : 0));
+    }
+}
+
+TEST_F(SaverRunnerTest, FramesComeBackFromThePreferencesFileAndOntoAScreen)
+{
+    install("Testhack");
+    install("Bare");
+    UserDefaults &prefs = UserDefaults::forDomain(kRunnerDomain);
+    prefs.setObjects({{"DrowselWindow0", "40 60 520 430"}, {"DrowselWindow1", "-9000 -9000 520 430"}});
+    start();
+    EXPECT_EQ(window(0)->geometry(), QRect(40, 60, 520, 430));
+    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window(1)->geometry().center())) << window(1)->geometry().x();
+    EXPECT_EQ(window(1)->geometry().size(), QSize(520, 430));
+    window(0)->setGeometry(QRect(50, 70, 600, 450));
+    window(0)->saveFrame();
+    EXPECT_EQ(prefs.persistentObjectForKey("DrowselWindow0"), QVariant("50 70 600 450"));
+}
+
+TEST_F(SaverRunnerTest, BrokenBundleIsShownAsAnErrorAndTheRunnerGoesOn)
+{
+    install("Testhack");
+    installBroken();
+    qputenv("SELECTED_SAVER", "Broken");
+    std::string err = start();
+    qunsetenv("SELECTED_SAVER");
+    EXPECT_NE(err.find("unable to load \"" + dir("savers").toStdString() + "/Broken.saver\""), std::string::npos) << err;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(view(i)->objectName(), "saverError");
+        QLabel *text = view(i)->findChild<QLabel *>("saverErrorText");
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->text().contains("broken.so")) << text->text().toStdString();
+    }
+    // The next choice runs as usual.
+    popup(1)->setCurrentIndex(-1);
+    int index = popup(1)->findData("Testhack");
+    emit popup(1)->activated(index);
+    TesthackTrace *t = trace();
+    int draws = t->draws;
+    waitFor([&] { return t->draws > draws + 4; });
+    EXPECT_GT(t->draws, draws + 4);
+    EXPECT_EQ(view(0)->objectName(), "");
+}
+
+TEST_F(SaverRunnerTest, AboutPanelShowsTheBundleInfo)
+{
+    install("Testhack");
+    start();
+    QMessageBox *about = runner->aboutPanel(window(0));
+    std::shared_ptr<Bundle> bundle = runner->saverBundle();
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(about->windowTitle(), "About Testhack");
+    EXPECT_TRUE(about->text().contains("Testhack"));
+    EXPECT_TRUE(about->text().contains(bundle->infoString("shortVersion")));
+    EXPECT_TRUE(about->text().contains(bundle->infoString("copyright").toHtmlEscaped()));
+    EXPECT_EQ(about->informativeText(), bundle->infoString("getInfoString").toHtmlEscaped());
+    delete about;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SaverRunnerTest, FullScreenCoversEveryMonitorUntilAKeyIsPressed)
+{
+    install("Testhack");
+    start();
+    for (QAction *menu : window(0)->menuBar()->actions())
+        for (QAction *item : menu->menu()->actions())
+            if (item->text() == "Full Screen")
+                item->trigger();
+    ASSERT_EQ(runner->fullScreenViewCount(), int(QGuiApplication::screens().size()));
+    QWidget *shown = QApplication::topLevelWidgets().last();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *v = dynamic_cast<ScreenSaverView *>(w); v && !v->isPreview())
+            shown = v;
+    EXPECT_TRUE(shown->isFullScreen());
+    QTest::keyClick(shown, Qt::Key_A);
+    waitFor([&] { return runner->fullScreenViewCount() == 0; });
+    EXPECT_EQ(runner->fullScreenViewCount(), 0);
+    EXPECT_EQ(runner->windows().size(), 1u);
+}
+
+} // namespace
