@@ -16,6 +16,8 @@ GLXContext the_context_handle = nullptr;
 DrowselGLView::DrowselGLView(const QRect &frame, bool isPreview, QWidget *parent)
     : DrowselView(frame, isPreview, parent)
 {
+    // The context comes at the hack's first init_GL, after the window is on screen; its widget comes now.
+    GLContext::prepareOnScreen(this);
 }
 
 DrowselGLView::~DrowselGLView() = default;

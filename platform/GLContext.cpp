@@ -113,11 +113,40 @@ bool GLContext::wantsOffScreen(const QWidget *view)
     return view->testAttribute(Qt::WA_DontShowOnScreen) || platform == "offscreen" || platform == "minimal";
 }
 
+namespace {
+
+// The name of the widget made ready for a view's on-screen context before its window is first shown.
+const char kPreparedWidgetName[] = "drowsel-gl-widget";
+
+QOpenGLWidget *preparedWidget(QWidget *view)
+{
+    return view->findChild<QOpenGLWidget *>(QLatin1String(kPreparedWidgetName), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+void GLContext::prepareOnScreen(QWidget *view)
+{
+    if (wantsOffScreen(view) || preparedWidget(view))
+        return;
+    // Made now, the widget marks the view's window for OpenGL composition before the window exists; made only
+    // when the hack asks for its context, it would have the window on screen made again.
+    auto *widget = new QOpenGLWidget(view);
+    widget->setObjectName(QLatin1String(kPreparedWidgetName));
+    widget->hide();
+}
+
 std::unique_ptr<GLContext> GLContext::create(QWidget *view, const GLPixelFormat &format, bool offScreen)
 {
-    if (offScreen)
+    QOpenGLWidget *widget = preparedWidget(view);
+    if (offScreen) {
+        delete widget;
         return OffscreenGLContext::create(view, format);
-    auto *widget = new QOpenGLWidget(view);
+    }
+    // The prepared widget has made no context yet: it takes this format as well as a new one would.
+    if (!widget || widget->isValid())
+        widget = new QOpenGLWidget(view);
+    widget->setObjectName(QString());
     widget->setFormat(surfaceFormat(format));
     widget->setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     // Input goes to the view, which hands it to the hack.

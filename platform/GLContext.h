@@ -46,6 +46,10 @@ public:
     static std::unique_ptr<GLContext> create(QWidget *view, const GLPixelFormat &format, bool offScreen);
     // Whether a view should draw off screen: not shown on a screen, or no window system to show it.
     static bool wantsOffScreen(const QWidget *view);
+    // Makes ready, hidden, the widget that the view's on-screen context will draw into, so that the view's
+    // window is made for OpenGL when first shown. Call it before the window is shown; create() takes the
+    // widget, or removes it when the context is made off screen.
+    static void prepareOnScreen(QWidget *view);
 
     virtual void makeCurrent() = 0;
     // Clears the thread's current context.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
+#include <QOpenGLWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
@@ -263,6 +264,30 @@ TEST(EngineView, DrawsInsideAnotherProgramsWindow)
     ASSERT_TRUE(p.waitForFinished(5000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_GT(colouredPixels(seen), 320 * 240 / 50) << "the engine shows in the host's window";
+}
+
+// The window is made for OpenGL when first shown, not made again when the hack's context comes; the context
+// draws into the one widget made with the view, on screen and (gone at the first frame) off screen.
+TEST(EngineView, TheWindowShownIsTheOneTheFirstFrameDrawsIn)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    auto view = makeEngine("BMW M3", QSize(320, 240), true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->windowHandle());
+    EXPECT_EQ(view->windowHandle()->surfaceType(), QSurface::OpenGLSurface);
+    const WId shown = view->winId();
+    QImage frame = startAndDraw(view.get(), "BMW M3", 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->winId(), shown) << "the window was made again for the context";
+    EXPECT_EQ(view->findChildren<QOpenGLWidget *>().size(), 1);
+    EXPECT_GT(colouredPixels(frame), 320 * 240 / 50);
+    view->stopAnimation();
+
+    auto offScreen = makeEngine("BMW M3");
+    startAndDraw(offScreen.get(), "BMW M3", 1);
+    offScreen->stopAnimation();
+    EXPECT_TRUE(offScreen->findChildren<QOpenGLWidget *>().isEmpty());
 }
 
 TEST(EngineView, ADragTurnsTheEngineAndHoldingTheButtonStopsItsTumble)
