@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -68,6 +69,39 @@ IdleClock::IdleClock()
         xcb_screen_next(&it);
     m_root = it.data->root;
     m_connection = c;
+    auto atom = [c](const char *name) {
+        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
+        std::uint32_t a = r ? r->atom : 0;
+        free(r);
+        return a;
+    };
+    m_activeAtom = atom("_NET_ACTIVE_WINDOW");
+    m_stateAtom = atom("_NET_WM_STATE");
+    m_fullScreenAtom = atom("_NET_WM_STATE_FULLSCREEN");
+}
+
+bool IdleClock::activeWindowFullScreen() const
+{
+    if (!m_connection || !m_activeAtom || !m_stateAtom || !m_fullScreenAtom)
+        return false;
+    xcb_get_property_reply_t *active = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, m_root, m_activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t window = XCB_NONE;
+    if (active && active->format == 32 && xcb_get_property_value_length(active) >= 4)
+        window = *static_cast<xcb_window_t *>(xcb_get_property_value(active));
+    free(active);
+    if (window == XCB_NONE)
+        return false;
+    xcb_get_property_reply_t *state = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, m_stateAtom, XCB_ATOM_ATOM, 0, 64), nullptr);
+    bool full = false;
+    if (state && state->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(state));
+        const int n = xcb_get_property_value_length(state) / 4;
+        full = std::find(atoms, atoms + n, m_fullScreenAtom) != atoms + n;
+    }
+    free(state);
+    return full;
 }
 
 IdleClock::~IdleClock()
@@ -128,9 +162,16 @@ void IdleDaemon::poll()
         }
         std::uint32_t idle = m_clock.idleMs();
         if (m_clock.usable() && idle >= std::uint32_t(timeout)) {
-            activate();
+            m_heldByFullScreen = m_clock.activeWindowFullScreen();
+            if (!m_heldByFullScreen) {
+                activate();
+                return;
+            }
+            // A full-screen window holds the saver off; look again in a while.
+            m_poll.start(std::min(timeout, 10000));
             return;
         }
+        m_heldByFullScreen = false;
         // Sleep until the timeout could next be reached: no input can make the idle time grow faster.
         m_poll.start(std::clamp(int(timeout - std::min<std::uint32_t>(idle, timeout)), 200, 60000));
         return;
@@ -174,7 +215,7 @@ QString IdleDaemon::status() const
 {
     if (m_active)
         return QString(m_beating ? "active %1" : "starting %1").arg(m_saver);
-    return inhibited() ? "inhibited" : "inactive";
+    return inhibited() || m_heldByFullScreen ? "inhibited" : "inactive";
 }
 
 QString IdleDaemon::chooseSaver()

@@ -22,10 +22,14 @@ public:
     bool usable() const { return m_connection != nullptr; }
     // Milliseconds since the last key or pointer input on the display; 0 when it cannot be read.
     std::uint32_t idleMs() const;
+    // Whether the window the window manager calls active (_NET_ACTIVE_WINDOW) is full screen: a film or a game
+    // the user watches without touching anything.
+    bool activeWindowFullScreen() const;
 
 private:
     xcb_connection_t *m_connection = nullptr;
     std::uint32_t m_root = 0;
+    std::uint32_t m_activeAtom = 0, m_stateAtom = 0, m_fullScreenAtom = 0;
 };
 
 // Watches the idle time and runs the chosen saver full screen, as a child `drowsel --fullscreen SAVER`,
@@ -41,7 +45,7 @@ public:
     void activate();
     void deactivate();
     // "active SAVER" once the saver runs, "starting SAVER" before its first beat, "inhibited" while an
-    // inhibition is held, "inactive" otherwise.
+    // inhibition or a full-screen window holds it off, "inactive" otherwise.
     QString status() const;
 
     // Inhibitions, as taken over D-Bus: each has a cookie and belongs to one bus client.
@@ -71,6 +75,7 @@ private:
     QString m_lastSaver;
     bool m_active = false;
     bool m_beating = false;
+    bool m_heldByFullScreen = false;
     int m_failures = 0;
     QElapsedTimer m_sinceActive;
     QElapsedTimer m_sinceBeat;

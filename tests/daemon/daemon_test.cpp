@@ -10,9 +10,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -246,6 +250,40 @@ TEST_F(DaemonTest, ASaverThatCrashesOrHangsIsReplaced)
         EXPECT_EQ(run("drowsel-daemon", {"--exit"}).status, 0);
         ASSERT_TRUE(m_daemon.waitForFinished(10000));
     }
+}
+
+// A full-screen active window (a film, a game) holds the saver off like an inhibition.
+TEST_F(DaemonTest, AFullScreenActiveWindowHoldsTheSaverOff)
+{
+    writeSettings(R"({"timeoutMinutes": 0.05, "saver": "Patchwork"})");
+    xcb_connection_t *c = xcb_connect(m_env.value("DISPLAY").toLocal8Bit().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    auto atom = [c](const char *name) {
+        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
+        xcb_atom_t a = r ? r->atom : XCB_NONE;
+        free(r);
+        return a;
+    };
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_window_t film = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, film, screen->root, 0, 0, 640, 480, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    xcb_atom_t fullScreen = atom("_NET_WM_STATE_FULLSCREEN");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, film, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &fullScreen);
+    // What a window manager does for the window it focuses.
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1,
+                        &film);
+    xcb_map_window(c, film);
+    xcb_flush(c);
+
+    moveThePointer();
+    startDaemon();
+    QThread::msleep(5000);
+    EXPECT_EQ(status(), "inhibited") << "the saver started over a full-screen window";
+    xcb_delete_property(c, screen->root, atom("_NET_ACTIVE_WINDOW"));
+    xcb_flush(c);
+    EXPECT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 30000)) << status().toStdString();
+    xcb_disconnect(c);
 }
 
 } // namespace
