@@ -25,8 +25,9 @@ constexpr int kActivePollMs = 250;
 constexpr int kFirstBeatMs = 15000;
 // Consecutive failed savers after which the daemon stops trying until the user comes back.
 constexpr int kMaxFailures = 3;
-// Input this close to the activation is the one that started it, not the user coming back.
-constexpr int kActivitySlackMs = 200;
+// Input this close to the activation is the one that started it (the Enter of `drowsel-daemon --activate`),
+// not the user coming back; the saver itself still ends on any input it sees.
+constexpr int kActivitySlackMs = 1000;
 
 UserDefaults &daemonDefaults()
 {
@@ -133,6 +134,9 @@ IdleDaemon::IdleDaemon(const QString &drowselProgram, const QString &programDir,
         m_failures = 0;
         startSaver();
     });
+    if (!m_clock.usable())
+        fprintf(stderr, "drowsel-daemon: cannot read the idle time from display \"%s\" (no X screen-saver "
+                        "extension); only --activate starts the saver\n", qgetenv("DISPLAY").constData());
     m_poll.start(0);
 }
 
@@ -213,6 +217,8 @@ void IdleDaemon::deactivate()
 
 QString IdleDaemon::status() const
 {
+    if (m_active && !m_child)
+        return "active (no saver)";
     if (m_active)
         return QString(m_beating ? "active %1" : "starting %1").arg(m_saver);
     return inhibited() || m_heldByFullScreen ? "inhibited" : "inactive";

@@ -44,7 +44,8 @@ public:
 
     void activate();
     void deactivate();
-    // "active SAVER" once the saver runs, "starting SAVER" before its first beat, "inhibited" while an
+    // "active SAVER" once the saver runs, "starting SAVER" before its first beat, "active (no saver)" when
+    // every saver tried failed, "inhibited" while an
     // inhibition or a full-screen window holds it off, "inactive" otherwise.
     QString status() const;
 

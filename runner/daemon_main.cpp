@@ -23,7 +23,7 @@ const char kUsage[] = "usage: drowsel-daemon [--activate | --deactivate | --stat
                       "  (no option)   watch the idle time and start the saver after the timeout\n"
                       "  --activate    start the saver now\n"
                       "  --deactivate  end the saver\n"
-                      "  --status      print active SAVER, starting SAVER, inhibited or inactive\n"
+                      "  --status      print active SAVER, starting SAVER, active (no saver), inhibited or inactive\n"
                       "  --exit        end the running daemon\n"
                       "Settings (org.drowsel.daemon): timeoutMinutes (10), saver (the runner's choice, a name or\n"
                       "\"random\"), cycleMinutes (0: never switch).\n";
