@@ -200,6 +200,8 @@ TEST_F(DaemonTest, InhibitionHoldsTheSaverOffUntilReleased)
         writeSettings(R"({"timeoutMinutes": 0.05, "saver": "Patchwork"})");
         moveThePointer();
         startDaemon();
+        // The idle time counts from here, however long the daemon took to start on a loaded machine.
+        moveThePointer();
         const QString name = QString("inhibitor%1").arg(byLeaving);
         uint cookie = 0;
         {
@@ -211,7 +213,7 @@ TEST_F(DaemonTest, InhibitionHoldsTheSaverOffUntilReleased)
             QDBusReply<uint> reply = client.call(call);
             ASSERT_TRUE(reply.isValid()) << reply.error().message().toStdString();
             cookie = reply.value();
-            EXPECT_EQ(status(), "inhibited");
+            EXPECT_TRUE(waitFor([&] { return status() == "inhibited"; }, 3000)) << status().toStdString();
         }
         QThread::msleep(5000);
         EXPECT_EQ(status(), "inhibited") << "the saver started despite the inhibition";
@@ -278,6 +280,7 @@ TEST_F(DaemonTest, AFullScreenActiveWindowHoldsTheSaverOff)
 
     moveThePointer();
     startDaemon();
+    moveThePointer();
     QThread::msleep(5000);
     EXPECT_EQ(status(), "inhibited") << "the saver started over a full-screen window";
     xcb_delete_property(c, screen->root, atom("_NET_ACTIVE_WINDOW"));
