@@ -207,6 +207,15 @@ int main(int argc, char **argv)
     if (c.fullscreen) {
         showOnEveryScreen(views.list, [&](const QRect &screen) { return factory(screen, false); },
                           [] { QCoreApplication::exit(0); });
+        if (qEnvironmentVariableIsSet("DROWSEL_HEARTBEAT")) {
+            // drowsel-daemon watches this line each second: a saver that blocks the event loop goes silent.
+            auto *beat = new QTimer(&app);
+            QObject::connect(beat, &QTimer::timeout, [] {
+                fputs("beat\n", stdout);
+                fflush(stdout);
+            });
+            beat->start(1000);
+        }
     } else if (c.windowId) {
         std::optional<QSize> size = ForeignWindow::size(*c.windowId);
         QWindow *host = size ? QWindow::fromWinId(WId(*c.windowId)) : nullptr;

@@ -1,0 +1,131 @@
+// drowsel-daemon: starts the chosen saver full screen when the session has been idle for the timeout.
+// With an option it instead tells the running daemon what to do.
+#include "runner/IdleDaemon.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDBusServiceWatcher>
+#include <QDir>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const char kUsage[] = "usage: drowsel-daemon [--activate | --deactivate | --status | --exit | --help]\n"
+                      "  (no option)   watch the idle time and start the saver after the timeout\n"
+                      "  --activate    start the saver now\n"
+                      "  --deactivate  end the saver\n"
+                      "  --status      print active SAVER, starting SAVER, active (no saver), inhibited or inactive\n"
+                      "  --exit        end the running daemon\n"
+                      "Settings (org.drowsel.daemon): timeoutMinutes (10), saver (the runner's choice, a name or\n"
+                      "\"random\"), cycleMinutes (0: never switch).\n";
+
+int complain(const QString &line)
+{
+    fprintf(stderr, "drowsel-daemon: %s\n", qPrintable(line));
+    return 1;
+}
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    char c = 1;
+    (void)!write(signalPipe[1], &c, 1);
+}
+
+// SIGTERM and SIGINT end the event loop, so the running saver is ended with the daemon.
+void quitOnSignals(QCoreApplication &app)
+{
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char c;
+        (void)!read(signalPipe[0], &c, 1);
+        QCoreApplication::exit(0);
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+int control(QDBusConnection &bus, const QString &option)
+{
+    QDBusInterface daemon(kDaemonService, kDaemonPath, kDaemonService, bus);
+    if (!bus.interface()->isServiceRegistered(kDaemonService))
+        return complain("no drowsel-daemon is running in this session");
+    const QString method = option == "--activate"     ? "Activate"
+                           : option == "--deactivate" ? "Deactivate"
+                           : option == "--status"     ? "Status"
+                                                      : "Exit";
+    QDBusMessage reply = daemon.call(method);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return complain(reply.errorMessage());
+    if (method == "Status" && !reply.arguments().isEmpty())
+        printf("%s\n", qPrintable(reply.arguments().first().toString()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QString option = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (argc > 2)
+        return complain(QString("one option at a time\n") + kUsage);
+    if (option == "--help" || option == "-h") {
+        fputs(kUsage, stdout);
+        return 0;
+    }
+    static const QStringList options{"", "--activate", "--deactivate", "--status", "--exit"};
+    if (!options.contains(option)) {
+        fputs(kUsage, stderr);
+        return 1;
+    }
+
+    QCoreApplication app(argc, argv);
+    app.setApplicationName("drowsel-daemon");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return complain("no session D-Bus to reach: " + bus.lastError().message());
+    if (!option.isEmpty())
+        return control(bus, option);
+
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return complain("no X display to watch (DISPLAY is not set)");
+    QDBusConnectionInterface *busInterface = bus.interface();
+    QDBusReply<QDBusConnectionInterface::RegisterServiceReply> own = busInterface->registerService(
+        kDaemonService, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!own.isValid() || own.value() != QDBusConnectionInterface::ServiceRegistered)
+        return complain("a drowsel-daemon is already running in this session");
+
+    const QString dir = QCoreApplication::applicationDirPath();
+    IdleDaemon daemon(QDir(dir).filePath("drowsel"), dir);
+    auto *control = new DaemonControl(&daemon);
+    bus.registerObject(kDaemonPath, control, QDBusConnection::ExportScriptableSlots);
+
+    // The freedesktop interface, unless a desktop's own screen saver already serves it.
+    auto *watcher = new QDBusServiceWatcher(QString(), bus, QDBusServiceWatcher::WatchForUnregistration, &daemon);
+    auto *inhibit = new InhibitService(&daemon, watcher);
+    QDBusReply<QDBusConnectionInterface::RegisterServiceReply> fd =
+        busInterface->registerService("org.freedesktop.ScreenSaver", QDBusConnectionInterface::DontQueueService,
+                                      QDBusConnectionInterface::DontAllowReplacement);
+    if (fd.isValid() && fd.value() == QDBusConnectionInterface::ServiceRegistered) {
+        bus.registerObject("/org/freedesktop/ScreenSaver", inhibit, QDBusConnection::ExportScriptableSlots);
+        bus.registerObject("/ScreenSaver", inhibit, QDBusConnection::ExportScriptableSlots);
+    }
+
+    quitOnSignals(app);
+    return app.exec();
+}

@@ -1,0 +1,292 @@
+// drowsel-daemon against a private X server and a private session bus: the idle timeout, input, inhibition,
+// the control options, one daemon per session, and savers that crash or hang.
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kBin = QStringLiteral(DROWSEL_BIN_DIR);
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// A private Xvfb, a private session bus and a fresh preferences folder; the daemon under test runs in them.
+class DaemonTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_config.isValid());
+        m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
+        ASSERT_TRUE(m_xvfb.waitForStarted(10000));
+        QString display = firstLine(m_xvfb);
+        ASSERT_FALSE(display.isEmpty()) << "Xvfb did not say its display";
+        m_bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        ASSERT_TRUE(m_bus.waitForStarted(10000));
+        m_address = firstLine(m_bus);
+        ASSERT_FALSE(m_address.isEmpty()) << "dbus-daemon did not say its address";
+
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.remove("QT_QPA_PLATFORM");
+        m_env.insert("DISPLAY", ":" + display);
+        m_env.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
+        m_env.insert("XDG_CONFIG_HOME", m_config.path());
+        m_env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
+        QDir().mkpath(m_config.path() + "/drowsel");
+    }
+
+    void TearDown() override
+    {
+        for (QProcess *p : {&m_daemon, &m_bus, &m_xvfb}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(5000)) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    static QString firstLine(QProcess &p)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!p.canReadLine() && t.elapsed() < 10000)
+            p.waitForReadyRead(200);
+        return QString::fromUtf8(p.readLine()).trimmed();
+    }
+
+    void writeSettings(const QByteArray &json)
+    {
+        QFile f(m_config.path() + "/drowsel/org.drowsel.daemon.json");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(json);
+    }
+
+    void startDaemon()
+    {
+        m_daemon.setProcessEnvironment(m_env);
+        m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_daemon.start(kBin + "/drowsel-daemon", {});
+        ASSERT_TRUE(m_daemon.waitForStarted(10000));
+        ASSERT_TRUE(waitFor([&] { return run("drowsel-daemon", {"--status"}).status == 0; }, 20000))
+            << "the daemon never answered";
+    }
+
+    Result run(const QString &program, const QStringList &args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        p.start(program.startsWith("drowsel") ? kBin + "/" + program : program, args);
+        Result r;
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        return r;
+    }
+
+    QString status() { return run("drowsel-daemon", {"--status"}).out; }
+
+    static bool waitFor(const std::function<bool()> &done, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (done())
+                return true;
+            QThread::msleep(100);
+        }
+        return done();
+    }
+
+    // The daemon's saver process, or 0 when none runs.
+    qint64 saverPid()
+    {
+        QFile f(QString("/proc/%1/task/%1/children").arg(m_daemon.processId()));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        return QString::fromLatin1(f.readAll()).split(' ', Qt::SkipEmptyParts).value(0).toLongLong();
+    }
+
+    // Pointer motion through XTest, as a user moving the mouse.
+    void moveThePointer()
+    {
+        static int step = 0;
+        ++step;
+        Result r = run("xdotool", {"mousemove", QString::number(20 + step * 7 % 300), QString::number(30 + step * 11 % 300)});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    }
+
+    QTemporaryDir m_config{QDir::tempPath() + "/drowsel-daemon-test-XXXXXX"};
+    QProcess m_xvfb, m_bus, m_daemon;
+    QString m_address;
+    QProcessEnvironment m_env;
+};
+
+TEST_F(DaemonTest, IdleForTheTimeoutStartsTheSaverAndInputEndsIt)
+{
+    writeSettings(R"({"timeoutMinutes": 0.05, "saver": "Patchwork"})");
+    moveThePointer();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    startDaemon();
+    ASSERT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 40000)) << status().toStdString();
+    EXPECT_GE(sinceStart.elapsed(), 3000) << "the saver came before the timeout";
+    qint64 saver = saverPid();
+    ASSERT_GT(saver, 0);
+
+    moveThePointer();
+    // The idle time starts again from the input: the saver is gone well before the timeout comes round.
+    EXPECT_TRUE(waitFor([&] { return status() == "inactive"; }, 2500)) << status().toStdString();
+    EXPECT_TRUE(waitFor([&] { return !QFile::exists(QString("/proc/%1").arg(saver)); }, 5000))
+        << "the saver process was left running";
+}
+
+TEST_F(DaemonTest, ControlOptionsReachTheRunningDaemonAndASecondOneIsRefused)
+{
+    Result none = run("drowsel-daemon", {"--status"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "drowsel-daemon: no drowsel-daemon is running in this session");
+
+    writeSettings(R"({"saver": "Patchwork"})");
+    startDaemon();
+    EXPECT_EQ(status(), "inactive");
+    Result second = run("drowsel-daemon", {});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "drowsel-daemon: a drowsel-daemon is already running in this session");
+
+    EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 30000)) << status().toStdString();
+    EXPECT_GT(saverPid(), 0);
+    EXPECT_EQ(run("drowsel-daemon", {"--deactivate"}).status, 0);
+    EXPECT_EQ(status(), "inactive");
+    EXPECT_EQ(saverPid(), 0);
+
+    EXPECT_EQ(run("drowsel-daemon", {"--exit"}).status, 0);
+    ASSERT_TRUE(m_daemon.waitForFinished(10000));
+    EXPECT_EQ(m_daemon.exitCode(), 0);
+}
+
+// An inhibition holds the saver off past the timeout; it ends by UnInhibit or with the client that took it.
+TEST_F(DaemonTest, InhibitionHoldsTheSaverOffUntilReleased)
+{
+    for (bool byLeaving : {false, true}) {
+        SCOPED_TRACE(byLeaving ? "client leaves" : "UnInhibit");
+        writeSettings(R"({"timeoutMinutes": 0.05, "saver": "Patchwork"})");
+        moveThePointer();
+        startDaemon();
+        // The idle time counts from here, however long the daemon took to start on a loaded machine.
+        moveThePointer();
+        const QString name = QString("inhibitor%1").arg(byLeaving);
+        uint cookie = 0;
+        {
+            QDBusConnection client = QDBusConnection::connectToBus(m_address, name);
+            ASSERT_TRUE(client.isConnected());
+            QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                                                               "org.freedesktop.ScreenSaver", "Inhibit");
+            call << QString("daemon_test") << QString("watching a film");
+            QDBusReply<uint> reply = client.call(call);
+            ASSERT_TRUE(reply.isValid()) << reply.error().message().toStdString();
+            cookie = reply.value();
+            EXPECT_TRUE(waitFor([&] { return status() == "inhibited"; }, 3000)) << status().toStdString();
+        }
+        QThread::msleep(5000);
+        EXPECT_EQ(status(), "inhibited") << "the saver started despite the inhibition";
+        if (byLeaving) {
+            QDBusConnection::disconnectFromBus(name);
+        } else {
+            QDBusConnection client = QDBusConnection::connectToBus(m_address, name);
+            QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                                                               "org.freedesktop.ScreenSaver", "UnInhibit");
+            call << cookie;
+            EXPECT_EQ(client.call(call).type(), QDBusMessage::ReplyMessage);
+        }
+        EXPECT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 30000)) << status().toStdString();
+        if (!byLeaving)
+            QDBusConnection::disconnectFromBus(name);
+        EXPECT_EQ(run("drowsel-daemon", {"--exit"}).status, 0);
+        ASSERT_TRUE(m_daemon.waitForFinished(10000));
+    }
+}
+
+// A saver that crashes, or that hangs (stopped: no more beats), is ended and another takes its place.
+TEST_F(DaemonTest, ASaverThatCrashesOrHangsIsReplaced)
+{
+    for (int signal : {SIGSEGV, SIGSTOP}) {
+        SCOPED_TRACE(signal == SIGSTOP ? "hangs" : "crashes");
+        writeSettings(R"({"saver": "Patchwork"})");
+        startDaemon();
+        EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
+        ASSERT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 30000)) << status().toStdString();
+        qint64 broken = saverPid();
+        ASSERT_GT(broken, 0);
+        ::kill(pid_t(broken), signal);
+        EXPECT_TRUE(waitFor([&] { return status() == "active Engine"; }, 40000)) << status().toStdString();
+        EXPECT_NE(saverPid(), broken);
+        EXPECT_FALSE(QFile::exists(QString("/proc/%1").arg(broken))) << "the broken saver was left behind";
+        EXPECT_EQ(run("drowsel-daemon", {"--exit"}).status, 0);
+        ASSERT_TRUE(m_daemon.waitForFinished(10000));
+    }
+}
+
+// A full-screen active window (a film, a game) holds the saver off like an inhibition.
+TEST_F(DaemonTest, AFullScreenActiveWindowHoldsTheSaverOff)
+{
+    writeSettings(R"({"timeoutMinutes": 0.05, "saver": "Patchwork"})");
+    xcb_connection_t *c = xcb_connect(m_env.value("DISPLAY").toLocal8Bit().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    auto atom = [c](const char *name) {
+        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
+        xcb_atom_t a = r ? r->atom : XCB_NONE;
+        free(r);
+        return a;
+    };
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_window_t film = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, film, screen->root, 0, 0, 640, 480, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    xcb_atom_t fullScreen = atom("_NET_WM_STATE_FULLSCREEN");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, film, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &fullScreen);
+    // What a window manager does for the window it focuses.
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1,
+                        &film);
+    xcb_map_window(c, film);
+    xcb_flush(c);
+
+    moveThePointer();
+    startDaemon();
+    moveThePointer();
+    QThread::msleep(5000);
+    EXPECT_EQ(status(), "inhibited") << "the saver started over a full-screen window";
+    xcb_delete_property(c, screen->root, atom("_NET_ACTIVE_WINDOW"));
+    xcb_flush(c);
+    EXPECT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 30000)) << status().toStdString();
+    xcb_disconnect(c);
+}
+
+} // namespace
