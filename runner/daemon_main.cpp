@@ -1,6 +1,7 @@
 // drowsel-daemon: starts the chosen saver full screen when the session has been idle for the timeout.
 // With an option it instead tells the running daemon what to do.
 #include "runner/IdleDaemon.h"
+#include "runner/QuitOnSignals.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -32,32 +33,6 @@ int complain(const QString &line)
 {
     fprintf(stderr, "drowsel-daemon: %s\n", qPrintable(line));
     return 1;
-}
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    char c = 1;
-    (void)!write(signalPipe[1], &c, 1);
-}
-
-// SIGTERM and SIGINT end the event loop, so the running saver is ended with the daemon.
-void quitOnSignals(QCoreApplication &app)
-{
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
-        char c;
-        (void)!read(signalPipe[0], &c, 1);
-        QCoreApplication::exit(0);
-    });
-    struct sigaction sa = {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
 }
 
 int control(QDBusConnection &bus, const QString &option)

@@ -5,6 +5,7 @@
 #include "runner/DrowselCommand.h"
 #include "runner/ForeignWindow.h"
 #include "runner/FullScreenSavers.h"
+#include "runner/QuitOnSignals.h"
 #include "runner/PreviewLink.h"
 #include "runner/SaverLocator.h"
 #include "runner/SaverSwitches.h"
@@ -33,33 +34,6 @@ int complain(const QString &line)
 {
     fprintf(stderr, "drowsel: %s\n", qPrintable(line));
     return 1;
-}
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    char c = 1;
-    (void)!write(signalPipe[1], &c, 1);
-}
-
-// SIGTERM and SIGINT end the event loop, so savers are stopped and freed before the process goes.
-void quitOnSignals(QCoreApplication &app)
-{
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
-        char c;
-        (void)!read(signalPipe[0], &c, 1);
-        // exit, not quit: a window that will not close must not keep the saver running.
-        QCoreApplication::exit(0);
-    });
-    struct sigaction sa = {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
 }
 
 // Whether Qt can open a display of the kind the environment asks for. Qt aborts when it cannot, so an X
