@@ -14,16 +14,13 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
-#include <csignal>
 #include <cstdio>
 #include <memory>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
