@@ -54,14 +54,7 @@ void runBareEngineFrames(benchmark::State &state, int kWidth, int kHeight)
     glEnable(GL_NORMALIZE);
     make_tables(e);
     e->engineType = 1;
-    e->shaft_list = glGenLists(1);
-    glNewList(e->shaft_list, GL_COMPILE);
-    e->shaft_polys = build_shaft(e);
-    glEndList();
-    e->piston_list = glGenLists(1);
-    glNewList(e->piston_list, GL_COMPILE);
-    e->piston_polys = build_piston(e);
-    glEndList();
+    build_lists(e);
 
     draw_engine(&mi);
     for (auto _ : state)

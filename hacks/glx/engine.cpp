@@ -180,15 +180,7 @@ void init_engine(ModeInfo *mi)
              model.includedAngle == 0 ? "" : model.includedAngle == 180 ? "Flat " : "V", model.cylinders,
              model.includedAngle == 0 ? " Cylinder" : "");
 
-    e->shaft_list = glGenLists(1);
-    glNewList(e->shaft_list, GL_COMPILE);
-    e->shaft_polys = build_shaft(e);
-    glEndList();
-
-    e->piston_list = glGenLists(1);
-    glNewList(e->piston_list, GL_COMPILE);
-    e->piston_polys = build_piston(e);
-    glEndList();
+    build_lists(e);
 
     load_font(mi->dpy, "titleFont", &e->xfont, &e->font_dlist);
 }

@@ -61,6 +61,8 @@ int CrankBit(Engine *e, GLfloat x);
 int boom(Engine *e, GLfloat x, GLfloat y, int s);
 int build_shaft(Engine *e);
 int build_piston(Engine *e);
+// Compiles the crankshaft and piston display lists of the engine's current model (tables made).
+void build_lists(Engine *e);
 void make_tables(Engine *e);
 // Frames between two firings of the model, which is also how long a flash lives.
 int flame_out(const engine_type &model);

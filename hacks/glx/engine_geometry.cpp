@@ -302,3 +302,16 @@ int build_piston(Engine *e)
     polys += cylinder(e, 1.8f, 0, 0, 0.1f, 1.05f, 1.05f, 0, 0, 360);
     return polys;
 }
+
+void build_lists(Engine *e)
+{
+    e->shaft_list = glGenLists(1);
+    glNewList(e->shaft_list, GL_COMPILE);
+    e->shaft_polys = build_shaft(e);
+    glEndList();
+
+    e->piston_list = glGenLists(1);
+    glNewList(e->piston_list, GL_COMPILE);
+    e->piston_polys = build_piston(e);
+    glEndList();
+}
