@@ -1,9 +1,9 @@
 // The Engine built by hand in an off-screen GL context of its own and drawn by draw_engine alone: the frame
 // without the host, to set against the frame through the host's loop. Kept apart from the file that makes the
 // QApplication, whose platform header declares its own Display.
-#include "hacks/glx/engine.h"
-#include "hacks/glx/rotator.h"
-#include "hacks/glx/trackball.h"
+#include "savers/Engine/engine.h"
+#include <drowsel/rotator.h>
+#include <drowsel/trackball.h>
 #include "host/ImageViewHost.h"
 #include "platform/GLContext.h"
 

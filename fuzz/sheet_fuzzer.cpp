@@ -3,7 +3,7 @@
 #include "sheet/DrowselConfigSheet.h"
 #include "sheet/SheetDescription.h"
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 #include "platform/UserDefaults.h"
 #include "platform/UserDefaultsController.h"
 

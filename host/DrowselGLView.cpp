@@ -1,6 +1,6 @@
 #include "host/DrowselGLView.h"
 
-#include "hacks/vespren.h"
+#include <drowsel/vespren.h>
 #include "platform/GLContext.h"
 #include "platform/PlatformLog.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/DrowselView.h"
-#include "host/screenhack_gl.h"
+#include <drowsel/screenhack_gl.h>
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 #include "ombrel/ombrel_private.h"
 #include "platform/ScreenSaverView.h"
 

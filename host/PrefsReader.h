@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 
 #include <QString>
 #include <QVariant>

@@ -1,5 +1,5 @@
 // Picture files and the desktop grab for the emulated display.
-#include "host/grabscreen.h"
+#include <drowsel/grabscreen.h>
 
 #include "ombrel/ombrel_private.h"
 #include "platform/ImageFile.h"

@@ -2,7 +2,7 @@
 
 // The record behind a Font handle, shared by the font and text modules of the emulation.
 
-#include "ombrel/ombrel.h"
+#include <drowsel/ombrel.h>
 
 #include <array>
 #include <memory>

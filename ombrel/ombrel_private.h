@@ -3,7 +3,7 @@
 // The emulation's own records and the operations the host and the emulation's modules share.
 // Hacks include ombrel.h only.
 
-#include "ombrel/ombrel.h"
+#include <drowsel/ombrel.h>
 
 #include <map>
 #include <unordered_set>

@@ -1,6 +1,6 @@
 #include "runner/SaverSwitches.h"
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 #include "platform/ResourceValue.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "runner/SaverTable.h"
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 #include "platform/Bundle.h"
 #include "platform/SaverNames.h"
 

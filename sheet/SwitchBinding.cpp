@@ -1,6 +1,6 @@
 #include "sheet/SwitchBinding.h"
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 #include "platform/PlatformLog.h"
 
 #include <pugixml.hpp>

@@ -3,7 +3,7 @@
 // missing line or an impossible header is refused.
 #include "utils/minixpm_private.h"
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 
 #include <cstdarg>
 #include <cstdio>

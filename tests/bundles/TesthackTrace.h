@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ombrel/ombrel.h"
+#include <drowsel/ombrel.h>
 
 // What the Testhack bundle records of the host's calls (exported as testhack_trace).
 struct TesthackTrace {

@@ -1,6 +1,6 @@
 #include "tests/sheet/SheetTestSupport.h"
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 #include "tests/TestSupport.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // description does not match the saver's switches.
 #include "tests/sheet/SheetTestSupport.h"
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 #include "tests/TestSupport.h"
 
 #include <QStringList>

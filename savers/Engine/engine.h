@@ -3,8 +3,8 @@
 // Engine: a running piston engine in OpenGL, one of ten car engines. What the saver's tests reach besides the
 // exported table: the models, the per-screen state, the drawing primitives and the display lists.
 
-#include "hacks/vespren.h"
-#include "host/screenhack_gl.h"
+#include <drowsel/vespren.h>
+#include <drowsel/screenhack_gl.h>
 
 struct rotator;
 struct trackball_state;

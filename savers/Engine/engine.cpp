@@ -1,12 +1,12 @@
 // Engine: its options, the per-screen state, and the callbacks the older-API adapter calls — init, one frame
 // of the running engine, reshape, mouse input and release.
-#include "hacks/glx/engine.h"
-#include "hacks/glx/fps-gl.h"
+#include "savers/Engine/engine.h"
+#include <drowsel/fps-gl.h>
 
-#include "hacks/glx/glxfonts.h"
-#include "hacks/glx/rotator.h"
-#include "hacks/glx/trackball.h"
-#include "utils/yarandom.h"
+#include <drowsel/glxfonts.h>
+#include <drowsel/rotator.h>
+#include <drowsel/trackball.h>
+#include <drowsel/yarandom.h>
 
 #include <GL/glu.h>
 
