@@ -2,7 +2,7 @@
 #include "ombrel/drawing_private.h"
 
 #include "platform/RasterBlend.h"
-#include "platform/RasterLine.h"
+#include "ombrel/RasterLine.h"
 
 #include <QImage>
 

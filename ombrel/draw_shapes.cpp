@@ -1,7 +1,7 @@
 // Rectangles, arcs and clearing.
 #include "ombrel/drawing_private.h"
 
-#include "platform/RasterEllipse.h"
+#include "ombrel/RasterEllipse.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "ombrel/ombrel_private.h"
 
 #include "platform/GraphicsContext.h"
-#include "platform/RasterTarget.h"
+#include "ombrel/RasterTarget.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/PlatformExport.h"
-#include "platform/RasterTarget.h"
+#include "ombrel/RasterTarget.h"
 
 // Strokes the segment from (x1, y1) to (x2, y2), in device coordinates, as a band of the given width
 // centred on it, antialiased by the area each pixel has inside the band. The band ends square across

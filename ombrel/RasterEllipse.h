@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/PlatformExport.h"
-#include "platform/RasterTarget.h"
+#include "ombrel/RasterTarget.h"
 
 // Fills the ellipse inscribed in the box of whole device pixels at (left, top), width x height,
 // antialiased. Pixels wholly inside are painted exactly; edge pixels by their sampled coverage.
