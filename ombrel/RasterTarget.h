@@ -21,9 +21,9 @@ struct RasterTarget {
     uint32_t argb;
     GraphicsContext::BlendMode mode;
 
-    RasterTarget(GraphicsContext *cgc, uint32_t color, GraphicsContext::BlendMode blend)
-        : bits(reinterpret_cast<uint32_t *>(cgc->pixels())), stride(cgc->bytesPerLine() / 4), width(cgc->width()),
-          height(cgc->height()), argb(color | 0xff000000u), mode(blend)
+    RasterTarget(GraphicsContext *context, uint32_t color, GraphicsContext::BlendMode blend)
+        : bits(reinterpret_cast<uint32_t *>(context->pixels())), stride(context->bytesPerLine() / 4), width(context->width()),
+          height(context->height()), argb(color | 0xff000000u), mode(blend)
     {
     }
 

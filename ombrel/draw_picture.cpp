@@ -54,22 +54,21 @@ void ombrel_picture_stored_size(Drawable d, int width, int height, int orientati
     *height_ret = std::max(1, h);
 }
 
-void ombrel_draw_NSImage_or_CGImage(Display *dpy, Drawable d, Bool, const QImage &picture, XRectangle *geom_ret,
-                                    int orientation)
+void ombrel_draw_picture(Display *dpy, Drawable d, const QImage &picture, XRectangle *geom_ret, int orientation)
 {
     if (picture.isNull())
         return;
     const Fit f = fit(d, picture.width(), picture.height(), orientation);
 
-    GraphicsContext *cgc = d->cgc;
+    GraphicsContext *context = d->context;
     if (d->type == WINDOW) {
         XClearWindow(dpy, d);
     } else {
-        cgc->saveState();
-        cgc->setBlendMode(GraphicsContext::BlendMode::Normal);
-        cgc->setFillColor(0, 0, 0, 1);
-        cgc->fillRect(QRectF(d->frame.origin.x, d->frame.origin.y, d->frame.size.width, d->frame.size.height));
-        cgc->restoreState();
+        context->saveState();
+        context->setBlendMode(GraphicsContext::BlendMode::Normal);
+        context->setFillColor(0, 0, 0, 1);
+        context->fillRect(QRectF(d->frame.origin.x, d->frame.origin.y, d->frame.size.width, d->frame.size.height));
+        context->restoreState();
     }
 
     QImage shown = upright(picture, orientation);
@@ -80,11 +79,11 @@ void ombrel_draw_NSImage_or_CGImage(Display *dpy, Drawable d, Bool, const QImage
             shown = shown.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (shown.format() != QImage::Format_RGB32)
             shown = shown.convertToFormat(QImage::Format_RGB32);
-        cgc->saveState();
-        cgc->setBlendMode(GraphicsContext::BlendMode::Normal);
-        cgc->drawImage(QRectF(d->frame.origin.x + std::round(f.x), d->frame.origin.y + std::round(f.y), sw, sh), shown,
+        context->saveState();
+        context->setBlendMode(GraphicsContext::BlendMode::Normal);
+        context->drawImage(QRectF(d->frame.origin.x + std::round(f.x), d->frame.origin.y + std::round(f.y), sw, sh), shown,
                        true);
-        cgc->restoreState();
+        context->restoreState();
     }
     if (geom_ret) {
         geom_ret->x = short(f.x);

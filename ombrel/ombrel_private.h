@@ -54,16 +54,16 @@ struct ombrel_Display {
     Window main_window;
     Screen *screen;
     ombrel_sources_data *timers_data;
-    int cgdpy;
+    int screen_number;
 };
 
 enum ombrel_DrawableType { WINDOW = 0, PIXMAP = 1 };
 
 struct ombrel_Drawable {
     ombrel_DrawableType type;
-    GraphicsContext *cgc;
+    GraphicsContext *context;
     // A snapshot of a pixmap's contents kept for area copies; every drawing into the drawable drops it.
-    QImage *cgi;
+    QImage *snapshot;
     ombrel_Rect frame;
     union {
         struct {
@@ -72,7 +72,7 @@ struct ombrel_Drawable {
         } window;
         struct {
             int depth;
-            uint32_t *cgc_buffer;
+            uint32_t *buffer;
         } pixmap;
     };
 };
@@ -117,9 +117,8 @@ void ombrel_sources_free(ombrel_sources_data *);
 // Draws a decoded picture into d: the drawable is cleared (a window to its background, a pixmap to
 // black), the picture scaled to fit, centred and turned upright by its orientation tag (EXIF 1-8; any
 // other value draws it as it is). geom_ret, when given, receives the rectangle it occupies, measured from
-// the bottom-left corner. nsimg_p is kept for hacks' sake and changes nothing.
-void ombrel_draw_NSImage_or_CGImage(Display *, Drawable, Bool nsimg_p, const QImage &picture, XRectangle *geom_ret,
-                                    int orientation);
+// the bottom-left corner.
+void ombrel_draw_picture(Display *, Drawable, const QImage &picture, XRectangle *geom_ret, int orientation);
 // The size a picture of width x height with the given orientation tag is shown at in d, in its stored
 // (unturned) orientation: what a decoder needs to produce, at most.
 void ombrel_picture_stored_size(Drawable d, int width, int height, int orientation, int *width_ret,
