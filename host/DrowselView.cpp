@@ -4,7 +4,7 @@
 #include "platform/Bundle.h"
 #include "platform/GraphicsContext.h"
 #include "platform/PlatformLog.h"
-#include "platform/SaverNames.h"
+#include "platform/UserDefaults.h"
 
 #include <QFileInfo>
 
@@ -15,11 +15,6 @@
 #include <cxxabi.h>
 #include <map>
 #include <typeinfo>
-
-// Named for the program until a saver view names it after its hack.
-const char *progname = "drowsel";
-const char *progclass = nullptr;
-int mono_p = 0;
 
 // Built-in switches and defaults, merged ahead of every hack's own.
 static const XrmOptionDescRec default_options[] = {
@@ -96,7 +91,7 @@ drowsel_function_table *DrowselView::findFunctionTable()
     DROWSEL_ASSERT(bundle, "DrowselView::findFunctionTable", kSource, "no bundle for class %s",
                    qPrintable(className()));
     QString path = bundle->bundlePath();
-    QString symbol = SaverNames::tableSymbol(path);
+    QString symbol = Bundle::functionTableSymbol(path);
     auto opened = Bundle::open(path);
     DROWSEL_ASSERT(opened, "DrowselView::findFunctionTable", kSource, "no CFBundle for \"%s\"", qPrintable(path));
     void *table = opened->dataPointerForName(symbol);
@@ -134,7 +129,7 @@ DrowselView::DrowselView(const QRect &frame, bool isPreview, QWidget *parent)
     setup_p = true;
     XrmOptionDescRec *options = setUpTable(dwft);
 
-    QString name = SaverNames::preferencesDomain(QString::fromUtf8(dwft->progclass));
+    QString name = UserDefaults::saverDomain(QString::fromUtf8(dwft->progclass));
     setResourcesEnv(name);
 
     size_t nBuiltinDefaults = countUntilNull(default_defaults, lineEnd);

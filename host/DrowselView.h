@@ -1,6 +1,7 @@
 #pragma once
 
 #include <drowsel/screenhack.h>
+#include "host/PrefsReader.h"
 #include "ombrel/ombrel_private.h"
 #include "platform/ScreenSaverView.h"
 

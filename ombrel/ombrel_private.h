@@ -10,7 +10,20 @@
 
 class GraphicsContext;
 class QImage;
-class PrefsReader;
+
+// The resource database behind a display (the view's PrefsReader): what get_string_resource and its kin
+// read. Declared here so that resource access by display needs only the emulation.
+class OmbrelResources {
+public:
+    // Newly allocated with malloc; the caller frees it. Null when unset.
+    virtual char *getStringResource(const char *name) const = 0;
+    virtual bool getBooleanResource(const char *name) const = 0;
+    virtual int getIntegerResource(const char *name) const = 0;
+    virtual double getFloatResource(const char *name) const = 0;
+
+protected:
+    ~OmbrelResources() = default;
+};
 
 struct ombrel_Point { float x, y; };
 struct ombrel_Size { float width, height; };
@@ -32,7 +45,7 @@ public:
     virtual ombrel_Point pointerInRoot() = 0;
     // The index of the screen that shows root position (x, y), or -1 when none does.
     virtual int screenAt(float x, float y) = 0;
-    virtual PrefsReader *prefsReader() = 0;
+    virtual OmbrelResources *prefsReader() = 0;
     // Makes the view's drawing state (and, for a view that draws with OpenGL, its context) current:
     // called before every callback of the hack, frames, events, Xt timeouts and inputs alike.
     virtual void prepareContext() {}

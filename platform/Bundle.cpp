@@ -83,6 +83,11 @@ bool Bundle::load()
     return true;
 }
 
+QString Bundle::functionTableSymbol(const QString &bundlePath)
+{
+    return QFileInfo(bundlePath).completeBaseName().toLower() + QStringLiteral("_drowsel_function_table");
+}
+
 void *Bundle::dataPointerForName(const QString &symbol)
 {
     if (!load())

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/PlatformExport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,17 +16,17 @@
 namespace JsonText {
 
 // Nothing (and `error` says why) when the text is not one JSON document.
-DROWSEL_PLATFORM_API std::optional<QVariant> parse(const QByteArray &text, QString *error = nullptr);
+std::optional<QVariant> parse(const QByteArray &text, QString *error = nullptr);
 
 // Why a value cannot be written so that it reads back exactly, or an empty text when it can. Writable
 // values are booleans, integers, finite doubles (−0.0 included) and texts that are valid UTF-16, and
 // maps and lists of them with valid keys.
-DROWSEL_PLATFORM_API QString whyNotWritable(const QVariant &value);
+QString whyNotWritable(const QVariant &value);
 
 // Pretty-printed JSON (two-space indents, keys in order, a final newline). The value must be writable.
-DROWSEL_PLATFORM_API QByteArray write(const QVariant &value);
+QByteArray write(const QVariant &value);
 
 // UTF-8 to QString keeping a leading U+FEFF (QString::fromUtf8 drops it).
-DROWSEL_PLATFORM_API QString fromUtf8(const QByteArray &utf8);
+QString fromUtf8(const QByteArray &utf8);
 
 } // namespace JsonText

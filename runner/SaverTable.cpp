@@ -2,12 +2,12 @@
 
 #include <drowsel/screenhack.h>
 #include "platform/Bundle.h"
-#include "platform/SaverNames.h"
+#include "platform/UserDefaults.h"
 
 SaverTable SaverTable::of(Bundle &bundle)
 {
     SaverTable t;
-    QString symbol = SaverNames::tableSymbol(bundle.bundlePath());
+    QString symbol = Bundle::functionTableSymbol(bundle.bundlePath());
     t.m_table = static_cast<drowsel_function_table *>(bundle.dataPointerForName(symbol));
     return t;
 }
@@ -19,5 +19,5 @@ const XrmOptionDescRec *SaverTable::options() const
 
 QString SaverTable::preferencesDomain() const
 {
-    return SaverNames::preferencesDomain(QString::fromUtf8(m_table && m_table->progclass ? m_table->progclass : ""));
+    return UserDefaults::saverDomain(QString::fromUtf8(m_table && m_table->progclass ? m_table->progclass : ""));
 }
