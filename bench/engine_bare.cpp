@@ -46,12 +46,7 @@ void runBareEngineFrames(benchmark::State &state, int kWidth, int kHeight)
     e->rot = make_rotator(0, 0, 0, 1.0, 0, true);
     e->trackball = gltrackball_init();
     reshape_engine(&mi, kWidth, kHeight);
-    glShadeModel(GL_SMOOTH);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_NORMALIZE);
+    set_engine_gl_state();
     make_tables(e);
     e->engineType = 1;
     build_lists(e);

@@ -1,6 +1,7 @@
 #include "host/DrowselView.h"
 
 #include "host/PrefsReader.h"
+#include "host/SwitchTables.h"
 #include "platform/Bundle.h"
 #include "platform/GraphicsContext.h"
 #include "platform/PlatformLog.h"
@@ -15,35 +16,6 @@
 #include <cxxabi.h>
 #include <map>
 #include <typeinfo>
-
-// Built-in switches and defaults, merged ahead of every hack's own.
-static const XrmOptionDescRec default_options[] = {
-    {"-text-mode", ".textMode", XrmoptionSepArg, nullptr},
-    {"-text-literal", ".textLiteral", XrmoptionSepArg, nullptr},
-    {"-text-file", ".textFile", XrmoptionSepArg, nullptr},
-    {"-text-url", ".textURL", XrmoptionSepArg, nullptr},
-    {"-text-program", ".textProgram", XrmoptionSepArg, nullptr},
-    {"-grab-desktop", ".grabDesktopImages", XrmoptionNoArg, (void *)"True"},
-    {"-no-grab-desktop", ".grabDesktopImages", XrmoptionNoArg, (void *)"False"},
-    {"-choose-random-images", ".chooseRandomImages", XrmoptionNoArg, (void *)"True"},
-    {"-no-choose-random-images", ".chooseRandomImages", XrmoptionNoArg, (void *)"False"},
-    {"-image-directory", ".imageDirectory", XrmoptionSepArg, nullptr},
-    {"-fps", ".doFPS", XrmoptionNoArg, (void *)"True"},
-    {"-no-fps", ".doFPS", XrmoptionNoArg, (void *)"False"},
-    {nullptr, nullptr, 0, nullptr},
-};
-
-static const char *const default_defaults[] = {
-    ".doFPS:              False",
-    ".doubleBuffer:       True",
-    ".multiSample:        False",
-    ".textMode:           date",
-    ".textURL:            http://feeds.drowsel.org/statuses/public_timeline.atom",
-    ".grabDesktopImages:  yes",
-    ".chooseRandomImages: no",
-    ".imageDirectory:     ~/Pictures",
-    nullptr,
-};
 
 namespace {
 

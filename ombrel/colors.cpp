@@ -1,5 +1,6 @@
 // Pixel values and the colormap calls of a single true-color visual: a pixel is its own color.
 #include "ombrel/drawing_private.h"
+#include "ombrel/hex_digit.h"
 
 #include <cstring>
 #include <strings.h>
@@ -32,17 +33,6 @@ void set_color(GraphicsContext *context, unsigned long pixel, unsigned int depth
 }
 
 namespace {
-
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
 
 struct NamedColor {
     const char *name;

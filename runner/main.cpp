@@ -6,6 +6,7 @@
 #include "runner/ForeignWindow.h"
 #include "runner/FullScreenSavers.h"
 #include "runner/QuitOnSignals.h"
+#include "runner/RuntimeDirectory.h"
 #include "runner/PreviewLink.h"
 #include "runner/SaverLocator.h"
 #include "runner/SaverSwitches.h"
@@ -21,8 +22,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -119,12 +118,7 @@ int main(int argc, char **argv)
         }
     }
 
-    // Qt complains on standard error when this is unset; give it the private folder it would use anyway.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        QByteArray runtime = "/tmp/runtime-" + QByteArray::number(getuid());
-        mkdir(runtime.constData(), 0700);
-        qputenv("XDG_RUNTIME_DIR", runtime);
-    }
+    provideRuntimeDirectory();
     QApplication app(argc, argv);
     app.setApplicationName("drowsel");
     SaverLocator locator(QCoreApplication::applicationDirPath());

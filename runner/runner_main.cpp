@@ -1,20 +1,14 @@
 // drowsel-runner: the installed savers in ordinary windows, with their preferences and about panels.
+#include "runner/RuntimeDirectory.h"
 #include "runner/SaverRunner.h"
 
 #include <QApplication>
 
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 int main(int argc, char **argv)
 {
-    // Qt complains on standard error when this is unset; give it the private folder it would use anyway.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        QByteArray runtime = "/tmp/runtime-" + QByteArray::number(getuid());
-        mkdir(runtime.constData(), 0700);
-        qputenv("XDG_RUNTIME_DIR", runtime);
-    }
+    provideRuntimeDirectory();
     // Qt aborts without a display; say so in one line instead.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {

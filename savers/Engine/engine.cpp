@@ -139,6 +139,16 @@ void reshape_engine(ModeInfo *mi, int width, int height)
     e->win_h = height;
 }
 
+void set_engine_gl_state()
+{
+    glShadeModel(GL_SMOOTH);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_NORMALIZE);
+}
+
 void init_engine(ModeInfo *mi)
 {
     Engine *e = claim_record(mi);
@@ -163,13 +173,7 @@ void init_engine(ModeInfo *mi)
         return;
     }
     reshape_engine(mi, mi->xgwa.width, mi->xgwa.height);
-
-    glShadeModel(GL_SMOOTH);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_NORMALIZE);
+    set_engine_gl_state();
 
     make_tables(e);
     e->engineType = choose_model(which_engine);

@@ -2,6 +2,7 @@
 // and many starts and stops of one view.
 #include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"
+#include "tests/ResidentSize.h"
 #include "tests/TestSupport.h"
 
 #include <QCoreApplication>
@@ -87,18 +88,6 @@ int colouredPixels(const QImage &image)
         for (int x = 0; x < image.width(); ++x)
             n += (image.pixel(x, y) & 0xffffff) != 0;
     return n;
-}
-
-long residentKilobytes()
-{
-    FILE *f = fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (f) {
-        if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        fclose(f);
-    }
-    return resident * 4;
 }
 
 bool sendMouse(ScreenSaverView *view, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
