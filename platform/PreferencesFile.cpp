@@ -234,16 +234,15 @@ bool writeAtomically(const QString &path, const QByteArray &contents, QString *e
         return fail(info.absolutePath());
     QByteArray target = QFile::encodeName(*resolved);
     // The file's mode is its user's: a read-only file is not replaced, a writable one keeps its mode.
+    if (isReadOnly(*resolved)) {
+        if (error)
+            *error = QStringLiteral("%1 is read-only").arg(*resolved);
+        return false;
+    }
     mode_t mode = 0600;
     struct stat st;
-    if (::stat(target.constData(), &st) == 0) {
-        if ((st.st_mode & 0222) == 0) {
-            if (error)
-                *error = QStringLiteral("%1 is read-only").arg(*resolved);
-            return false;
-        }
+    if (::stat(target.constData(), &st) == 0)
         mode = st.st_mode & 07777;
-    }
     QByteArray temp = target + ".saving-XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
