@@ -48,6 +48,7 @@ private:
     UserDefaults(const QString &domain, const QString &path);
     void refreshIfChanged(bool force = false);
     void load();
+    QString programName() const;
 
     struct FileStamp {
         bool exists = false;
@@ -71,7 +72,7 @@ private:
     FileStamp m_stamp;
     long long m_lastCheckNs = 0;
     bool m_loaded = false;
-    bool m_corrupt = false;
+    bool m_corrupt = false; // kept aside before the next save: unparsable, or entries were left out
     bool m_unreadable = false;
     QString m_readError;
 };
