@@ -243,7 +243,7 @@ TEST_F(FrameLoop, CallbacksRunUnderTheirHacksNamesWhichArePutBackAfter)
     make();
     const char *outside = "outside any callback";
     *trace->progname_variable = outside;
-    auto later = TestSupport::makeView(testSaverPath("Bare")); // another saver's view, made last
+    setenv("DROWSEL_CLASSPATH", "org.drowsel.Another", 1); // as another saver's view, made last, left it
     view->startAnimation();
     view->animateOneFrame();
     EXPECT_STREQ(trace->progname_in_draw, "Testhack");

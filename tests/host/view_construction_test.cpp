@@ -106,26 +106,31 @@ TEST(ViewConstructionDeathTest, RenamedBundleLooksUpTheRenamedSymbol)
     EXPECT_DEATH(makeView(renamed), "no symbol \"renamed_drowsel_function_table\" in bundle .*/Renamed.saver");
 }
 
-TEST(ViewConstruction, ViewsRunningAndShowingTheirSheetLeaveTheExportedTableAsItWas)
+// In a child process, so that the table is as the bundle exports it whatever earlier tests did.
+TEST(ViewConstructionDeathTest, ViewsRunningAndShowingTheirSheetLeaveTheExportedTableAsItWas)
 {
     // Testhack's setup fills switches and defaults, and its frame-rate overlay is on by default.
     drowsel_function_table *t = table("Testhack", "testhack_drowsel_function_table");
     ASSERT_TRUE(t);
-    drowsel_function_table exported;
-    memcpy(&exported, t, sizeof exported);
-    {
-        auto a = makeView(testSaverPath("Testhack")), b = makeView(testSaverPath("Testhack"));
-        for (auto *view : {a.get(), b.get()}) {
-            view->setAttribute(Qt::WA_DontShowOnScreen);
-            view->show();
-            view->setDrawsEveryTick(true);
-            view->startAnimation();
-            view->animateOneFrame();
-            view->animateOneFrame();
-            delete view->configureSheet();
+    auto runTwoViews = [t] {
+        drowsel_function_table exported;
+        memcpy(&exported, t, sizeof exported);
+        {
+            auto a = makeView(testSaverPath("Testhack")), b = makeView(testSaverPath("Testhack"));
+            for (auto *view : {a.get(), b.get()}) {
+                view->setAttribute(Qt::WA_DontShowOnScreen);
+                view->show();
+                view->setDrawsEveryTick(true);
+                view->startAnimation();
+                view->animateOneFrame();
+                view->animateOneFrame();
+                delete view->configureSheet();
+            }
+            a->stopAnimation();
+            b->stopAnimation();
         }
-        a->stopAnimation();
-        b->stopAnimation();
-    }
-    EXPECT_EQ(memcmp(&exported, t, sizeof exported), 0);
+        bool pristine = !exported.options && !exported.defaults && !exported.fps_cb;
+        exit(pristine && memcmp(&exported, t, sizeof exported) == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(runTwoViews(), testing::ExitedWithCode(0), "");
 }
