@@ -46,7 +46,7 @@ void DrowselView::stopAnimation()
 {
     DROWSEL_ASSERT(isAnimating(), "DrowselView::stopAnimation", kSource, "not animating");
     if (initted_p) {
-        prepareContext();
+        OmbrelCallbackScope scope(this);
         dwft->free_cb(xdpy, xwindow, xdata);
         initted_p = false;
         xdata = nullptr;
@@ -66,7 +66,8 @@ void DrowselView::animateOneFrame()
         initted_p = true;
         resized_p = false;
         DROWSEL_ASSERT(!xdata, "DrowselView::animateOneFrame", kSource, "xdata already initialized");
-        prepareContext();
+        OmbrelCallbackScope scope(this);
+        // This view's own stream: re-seeding it leaves every other view's sequence as it was.
         ya_rand_init(0);
         XSetWindowBackground(xdpy, xwindow, get_pixel_resource(xdpy, nullptr, "background", "Background"));
         XClearWindow(xdpy, xwindow);
@@ -93,7 +94,7 @@ void DrowselView::animateOneFrame()
     if (fpst && m_lastFrameEnd > 0 && start > m_lastFrameEnd)
         fps_slept(fpst, (unsigned long)((start - m_lastFrameEnd) * 1000000.0));
 
-    prepareContext();
+    OmbrelCallbackScope scope(this);
     if (resized_p) {
         resizeContext();
         QSizeF size = frameSize();

@@ -10,7 +10,8 @@
 // The preferences sheet built from the XML description in this saver's bundle, named after its class.
 QWidget *DrowselView::configureSheet()
 {
-    QString file = QString::fromUtf8(progclass ? progclass : "").toLower();
+    OmbrelCallbackScope scope(this);
+    QString file = QString::fromUtf8(dwft->progclass ? dwft->progclass : "").toLower();
     auto bundle = Bundle::bundleForObject(this);
     QString resources = bundle ? bundle->resourcePath() : QString();
     QString path = resources + "/" + file + ".xml";

@@ -33,9 +33,32 @@ public:
     // The index of the screen that shows root position (x, y), or -1 when none does.
     virtual int screenAt(float x, float y) = 0;
     virtual PrefsReader *prefsReader() = 0;
-    // Makes the view's drawing state (and, for a view that draws with OpenGL, its context) current:
-    // called before every callback of the hack, frames, events, Xt timeouts and inputs alike.
-    virtual void prepareContext() {}
+    // Bracket every callback of the hack, frames, events, Xt timeouts and inputs alike: entering makes the
+    // view's drawing state current (for a view that draws with OpenGL, its context too) along with what the
+    // hack's code reads process-wide on the view's behalf; leaving puts back what was in force before.
+    // Brackets nest.
+    virtual void enterCallback() {}
+    virtual void leaveCallback() {}
+};
+
+// Holds a view's callback bracket open for the life of the scope; a null view brackets nothing.
+class OmbrelCallbackScope {
+public:
+    explicit OmbrelCallbackScope(OmbrelViewHost *view) : m_view(view)
+    {
+        if (m_view)
+            m_view->enterCallback();
+    }
+    ~OmbrelCallbackScope()
+    {
+        if (m_view)
+            m_view->leaveCallback();
+    }
+    OmbrelCallbackScope(const OmbrelCallbackScope &) = delete;
+    OmbrelCallbackScope &operator=(const OmbrelCallbackScope &) = delete;
+
+private:
+    OmbrelViewHost *m_view;
 };
 
 struct ombrel_Screen {

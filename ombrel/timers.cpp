@@ -1,7 +1,7 @@
 // Xt timeouts as one-shot timers of the main loop, and Xt inputs as descriptors the main loop watches.
 // Both belong to the display whose application context they were added to: removing the hack's run
-// (ombrel_sources_clear) or the display removes them, and their callbacks run with the display's view
-// made current.
+// (ombrel_sources_clear) or the display removes them, and their callbacks run inside the callback
+// bracket of the display's view.
 #include "ombrel/ombrel_private.h"
 
 #include "platform/RunLoopInput.h"
@@ -43,10 +43,9 @@ Display *appDisplay(XtAppContext app)
     return reinterpret_cast<Display *>(app);
 }
 
-void prepareViewOf(Display *dpy)
+OmbrelViewHost *viewOf(Display *dpy)
 {
-    if (OmbrelViewHost *view = ombrel_window_view(XRootWindow(dpy, 0)))
-        view->prepareContext();
+    return ombrel_window_view(XRootWindow(dpy, 0));
 }
 
 void *timerRetain(void *info)
@@ -71,13 +70,13 @@ void timerFired(RunLoopTimer *, void *info)
     XtIntervalId id = record;
     record->cftimer = nullptr; // spent: the service invalidates it after this call
     display_sources_data(record->dpy)->timeouts.erase(record);
-    prepareViewOf(record->dpy);
+    OmbrelCallbackScope scope(viewOf(record->dpy));
     record->cb(record->closure, &id);
 }
 
 void inputReady(XtInputId id)
 {
-    prepareViewOf(id->dpy);
+    OmbrelCallbackScope scope(viewOf(id->dpy));
     XtInputId passed = id;
     int fd = id->fd;
     id->cb(id->closure, &fd, &passed);

@@ -8,6 +8,7 @@
 #include <memory>
 
 class FrameTimer;
+struct XrmOptionDescRec;
 
 class QKeyEvent;
 class QMouseEvent;
@@ -31,6 +32,12 @@ public:
     // Seconds between two ticks of the animation timer, unless a tick arms the next one itself.
     double animationTimeInterval() const { return m_interval; }
     void setAnimationTimeInterval(double seconds);
+
+    // The saver's command-line switches (its own and the built-in ones), ended by a record whose option is
+    // null; null for a view that takes none.
+    virtual const XrmOptionDescRec *commandLineSwitches() const { return nullptr; }
+    // The name of the saver's preferences domain; empty for a view that keeps none.
+    virtual QString preferencesDomain() const { return QString(); }
 
     virtual bool hasConfigureSheet() const { return false; }
     // A new preferences window owned by the caller, or null.

@@ -159,8 +159,40 @@ void UserDefaults::clearArguments()
     m_arguments.clear();
 }
 
+void UserDefaults::setOverlayValue(const void *owner, const QString &key, const QVariant &value)
+{
+    QVariantMap mine;
+    for (auto it = m_overlays.begin(); it != m_overlays.end(); ++it) {
+        if (it->first == owner) {
+            mine = std::move(it->second);
+            m_overlays.erase(it);
+            break;
+        }
+    }
+    if (value.isValid())
+        mine.insert(key, value);
+    else
+        mine.remove(key);
+    m_overlays.emplace_back(owner, std::move(mine));
+}
+
+void UserDefaults::removeOverlay(const void *owner)
+{
+    for (auto it = m_overlays.begin(); it != m_overlays.end(); ++it) {
+        if (it->first == owner) {
+            m_overlays.erase(it);
+            return;
+        }
+    }
+}
+
 QVariant UserDefaults::objectForKey(const QString &key)
 {
+    for (auto overlay = m_overlays.crbegin(); overlay != m_overlays.crend(); ++overlay) {
+        auto at = overlay->second.constFind(key);
+        if (at != overlay->second.cend())
+            return *at;
+    }
     auto arg = m_arguments.constFind(key);
     if (arg != m_arguments.cend())
         return *arg;

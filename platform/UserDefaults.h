@@ -8,9 +8,13 @@
 
 #include <sys/types.h>
 
+#include <utility>
+#include <vector>
+
 // One preferences domain (such as "org.drowsel.Engine"), shared by everything in the process that asks
-// for it. Lookups go through three layers: volatile arguments (this run only), the values saved in the
-// domain's file, and the registered defaults. Values keep their type: bool, qlonglong, double or QString.
+// for it. Lookups go through four layers: overlays (the pending values of each open preferences sheet),
+// volatile arguments (this run only), the values saved in the domain's file, and the registered defaults.
+// Values keep their type: bool, qlonglong, double or QString.
 class DROWSEL_PLATFORM_API UserDefaults {
 public:
     static UserDefaults &forDomain(const QString &domain);
@@ -28,6 +32,12 @@ public:
     // The value of the argument layer alone (invalid when it has none), and its removal.
     QVariant argumentForKey(const QString &key) const { return m_arguments.value(key); }
     void removeArgument(const QString &key) { m_arguments.remove(key); }
+
+    // One overlay per owner, over the arguments: the owner that set a value last wins, and removing an
+    // owner's overlay shows again whatever lies under it, whatever other owners did meanwhile. An invalid
+    // value removes the owner's key.
+    void setOverlayValue(const void *owner, const QString &key, const QVariant &value);
+    void removeOverlay(const void *owner);
 
     // The effective value, or an invalid QVariant when no layer has the key. A change that another
     // process saved is seen within a millisecond; this process's own saves are seen at once.
@@ -66,6 +76,8 @@ private:
     QString m_domain;
     QString m_path;
     QByteArray m_nativePath;
+    // Overlays, the most recently set last.
+    std::vector<std::pair<const void *, QVariantMap>> m_overlays;
     QVariantMap m_arguments;
     QVariantMap m_saved;
     QVariantMap m_registered;

@@ -146,7 +146,7 @@ int main(int argc, char **argv)
         return complain(QString("%1: cannot load %2: %3")
                             .arg(c.saver, path, bundle ? bundle->loadError() : QString("no Contents/Info.json")));
     QString name = bundle->name();
-    // The saver's own switches, read before a view merges the built-in ones into its table.
+    // The saver's own switches, as its bundle exports them.
     const QStringList ownSwitches = switchNames(SaverTable::of(*bundle).options());
 
     Views views;
@@ -161,11 +161,10 @@ int main(int argc, char **argv)
     else
         first = makeView(QRect(QPoint(0, 0), c.size), !c.fullscreen && !c.windowId);
 
-    // Construction merged the saver's switches with the built-in ones; read this run's switches against them.
-    SaverTable table = SaverTable::of(*bundle);
-    UserDefaults &defaults = UserDefaults::forDomain(table.preferencesDomain());
+    // The view merged the saver's switches with the built-in ones; read this run's switches against them.
+    UserDefaults &defaults = UserDefaults::forDomain(first->preferencesDomain());
     SaverSwitches switches =
-        parseSaverSwitches(table.options(), c.switches, defaults.registeredDefaults(), ownSwitches);
+        parseSaverSwitches(first->commandLineSwitches(), c.switches, defaults.registeredDefaults(), ownSwitches);
     if (!switches.error.isEmpty())
         return complain(QString("%1: %2").arg(name, switches.error));
     for (auto it = switches.resources.cbegin(); it != switches.resources.cend(); ++it)

@@ -61,7 +61,7 @@ DrowselConfigSheet *DrowselConfigSheet::createFromText(const QByteArray &text, c
 
 DrowselConfigSheet::~DrowselConfigSheet()
 {
-    restoreArguments();
+    dropOverlay();
     for (const Binding &b : m_bindings)
         m_controller->removeObserver(b.observer);
 }
@@ -268,15 +268,15 @@ void DrowselConfigSheet::okClicked()
     if (auto *field = qobject_cast<QLineEdit *>(focusWidget()))
         emit field->editingFinished();
     m_controller->save();
-    restoreArguments();
+    dropOverlay();
     m_closed = true;
     done(1);
 }
 
 void DrowselConfigSheet::cancelClicked()
 {
-    // The arguments go first: the controller's revert shows each key's value, which they would hide.
-    restoreArguments();
+    // The overlay goes first: the controller's revert shows each key's value, which it would hide.
+    dropOverlay();
     m_closed = true;
     m_controller->revert();
     done(0);
@@ -334,36 +334,25 @@ std::function<void(const QVariant &)> DrowselConfigSheet::bind_switch_to_prefere
     return bind_resource_to_preferences(control, switch_to_resource(cmdline_switch, m_opts), std::move(show));
 }
 
-// Live preview: the pending value also goes into this run's arguments, where a restarted saver reads it.
+// Live preview: the pending value also goes into this sheet's overlay of the saver's preferences, where a
+// restarted saver reads it. Each sheet has its own, so closing one never brings back another's edits.
 void DrowselConfigSheet::valueChanged(const QString &key)
 {
     if (m_closed)
         return;
     UserDefaults &defaults = m_controller->defaults();
-    if (!m_savedArguments.contains(key))
-        m_savedArguments.insert(key, defaults.argumentForKey(key));
-    QVariant mirrored = defaults.argumentForKey(key);
-    // The value the user sees, without this sheet's earlier mirror in the way.
-    QVariant before = m_savedArguments.value(key);
-    if (before.isValid())
-        defaults.setArgument(key, before);
-    else
-        defaults.removeArgument(key);
+    QVariant seen = defaults.objectForKey(key);
+    // The value the user sees, without this sheet's earlier edit in the way.
+    defaults.setOverlayValue(this, key, QVariant());
+    QVariant under = defaults.objectForKey(key);
     QVariant v = m_controller->value(key);
-    if (v.isValid())
-        defaults.setArgument(key, v);
-    if (mirrored != v)
+    if (v.isValid() && v != under)
+        defaults.setOverlayValue(this, key, v);
+    if (defaults.objectForKey(key) != seen)
         emit pendingValuesChanged();
 }
 
-void DrowselConfigSheet::restoreArguments()
+void DrowselConfigSheet::dropOverlay()
 {
-    UserDefaults &defaults = m_controller->defaults();
-    for (auto it = m_savedArguments.cbegin(); it != m_savedArguments.cend(); ++it) {
-        if (it.value().isValid())
-            defaults.setArgument(it.key(), it.value());
-        else
-            defaults.removeArgument(it.key());
-    }
-    m_savedArguments.clear();
+    m_controller->defaults().removeOverlay(this);
 }

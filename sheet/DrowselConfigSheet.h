@@ -23,9 +23,9 @@ struct XrmOptionDescRec;
 // each bound to the saver's resource through the user-defaults controller, which holds the edits until
 // OK saves them (return code 1) or Cancel drops them (return code 0).
 //
-// While it is open, the pending values are also put into the volatile argument layer of the saver's
-// preferences, so a saver restarted meanwhile runs with them (a live preview); the arguments go back to
-// what they were when the sheet closes. pendingValuesChanged() tells a previewer when to restart.
+// While it is open, the pending values are also put into the sheet's own overlay of the saver's
+// preferences, so a saver restarted meanwhile runs with them (a live preview); the overlay goes when the
+// sheet closes. pendingValuesChanged() tells a previewer when to restart.
 class DrowselConfigSheet : public QDialog {
     Q_OBJECT
 public:
@@ -94,7 +94,7 @@ private:
     std::function<void(const QVariant &)> bind_switch_to_preferences(QWidget *control, const QString *cmdline_switch,
                                                                      Shower show);
     void valueChanged(const QString &key);
-    void restoreArguments();
+    void dropOverlay();
 
     const XrmOptionDescRec *m_opts;
     UserDefaultsController *m_controller;
@@ -114,8 +114,6 @@ private:
         int observer;
     };
     std::vector<Binding> m_bindings;
-    // Arguments of the saver's preferences as they were before the sheet mirrored pending values into them.
-    QVariantMap m_savedArguments;
     // User edits reach the controller only once the sheet is built, and not while a value is being shown.
     bool m_acceptEdits = false;
     bool m_closed = false;

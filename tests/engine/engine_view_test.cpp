@@ -216,10 +216,12 @@ TEST(EngineView, TwoViewsTurnTheirOwnEngines)
     EXPECT_EQ(drawMore(a.get(), 1), honda3);
     EXPECT_EQ(drawMore(b.get(), 1), jaguar3);
     EXPECT_EQ(drawMore(a.get(), 2), honda5);
-    // Stopping one leaves the other drawing on.
+    // Stopping one leaves the other drawing on, and a new run of the stopped one begins afresh beside it.
     a->stopAnimation();
     EXPECT_EQ(drawMore(b.get(), 2), jaguar5);
+    EXPECT_EQ(startAndDraw(a.get(), "Honda Insight", 3), honda3);
     EXPECT_EQ(drawMore(b.get(), 4), jaguar9);
+    a->stopAnimation();
     b->stopAnimation();
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using TestSupport::testSaverPath;
 
@@ -234,6 +235,50 @@ TEST_F(FrameLoop, TimeoutsTheHackLeftArmedEndWithItsRun)
     view->stopAnimation();
     view.reset();
     trace->leave_timeout_ms = 0;
+}
+
+TEST_F(FrameLoop, CallbacksRunUnderTheirHacksNamesWhichArePutBackAfter)
+{
+    trace->leave_timeout_ms = 5;
+    make();
+    const char *outside = "outside any callback";
+    *trace->progname_variable = outside;
+    setenv("DROWSEL_CLASSPATH", "org.drowsel.Another", 1); // as another saver's view, made last, left it
+    view->startAnimation();
+    view->animateOneFrame();
+    EXPECT_STREQ(trace->progname_in_draw, "Testhack");
+    EXPECT_STREQ(trace->classpath_in_draw, "org.drowsel.Testhack");
+    runLoopFor(40);
+    ASSERT_EQ(trace->timeouts_fired, 1);
+    EXPECT_STREQ(trace->progname_in_timeout, "Testhack");
+    EXPECT_EQ(*trace->progname_variable, outside);
+    view->stopAnimation();
+    trace->leave_timeout_ms = 0;
+}
+
+// Each view draws from a stream of its own: another view's restart (which re-seeds) and draws leave its
+// sequence going on. A sequence is its own from its last 55 numbers on: x[t] = x[t-55] + x[t-31].
+TEST_F(FrameLoop, AnotherViewsRestartLeavesAViewsRandomSequenceAlone)
+{
+    start();
+    auto other = TestSupport::makeView(testSaverPath("Testhack"));
+    other->setAttribute(Qt::WA_DontShowOnScreen);
+    other->show();
+    other->setDrawsEveryTick(true);
+    std::vector<uint32_t> mine(std::begin(trace->randoms), std::end(trace->randoms));
+    for (int run = 0; run < 2; ++run) {
+        other->startAnimation();
+        other->animateOneFrame();
+        other->stopAnimation();
+        sleepMs(35);
+        view->animateOneFrame();
+        mine.insert(mine.end(), std::begin(trace->randoms), std::end(trace->randoms));
+    }
+    ASSERT_EQ(mine.size(), 3 * 64u);
+    int broken = 0;
+    for (size_t t = 55; t < mine.size(); ++t)
+        broken += mine[t] != mine[t - 55] + mine[t - 31];
+    EXPECT_EQ(broken, 0);
 }
 
 TEST_F(FrameLoop, TheRenderedFrameIsACopyLaterFramesDoNotChange)

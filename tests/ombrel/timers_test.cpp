@@ -105,11 +105,13 @@ TEST(XtTimeOutDeathTest, RemovedTimerNeverFiresAndCannotBeRemovedTwice)
 
 namespace {
 
-// A view that counts how often it was made current, and what was current when a callback ran.
+// A view that counts how often its callback bracket was entered, and how deep it is open.
 struct CountingHost : ImageViewHost {
     CountingHost() : ImageViewHost(40, 30) {}
-    void prepareContext() override { ++prepared; }
+    void enterCallback() override { ++prepared, ++open; }
+    void leaveCallback() override { --open; }
     int prepared = 0;
+    int open = 0;
 };
 
 struct HostedDisplay {
@@ -153,6 +155,7 @@ TEST(XtTimeOut, BelongsToItsDisplayGoesWithItAndRunsWithItsViewCurrent)
     EXPECT_EQ(onA.preparedAtCall, -1);
     EXPECT_EQ(left.preparedAtCall, -1);
     EXPECT_EQ(onB.preparedAtCall, 1); // b's view made current once, for this callback
+    EXPECT_EQ(b.host.open, 0);        // and its bracket closed after it
     EXPECT_EQ(a.host.prepared, 0);
     EXPECT_TRUE(display_sources_data(b.dpy)->timeouts.empty()); // fired ones are gone from the display
 
@@ -224,6 +227,7 @@ TEST(XtInput, DescriptorsAboveAThousandAreWatchedLikeAnyOther)
     p.makeReadable();
     runLoopFor(30);
     EXPECT_EQ(seen.preparedAtCall, 1); // called once, with the view made current
+    EXPECT_EQ(d.host.open, 0);
     XtRemoveInput(id);
     close(high);
 }

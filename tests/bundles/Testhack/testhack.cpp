@@ -3,6 +3,10 @@
 #include "host/DrowselView.h"
 
 #include "tests/bundles/TesthackTrace.h"
+#include "utils/yarandom.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 extern "C" {
 DROWSEL_EXPORT TesthackTrace testhack_trace = {};
@@ -31,6 +35,7 @@ const XrmOptionDescRec testhack_options[] = {
 void testhack_setup(drowsel_function_table *table, void *)
 {
     ++testhack_trace.setups;
+    testhack_trace.progname_variable = &progname;
     table->defaults = testhack_defaults;
     table->options = testhack_options;
 }
@@ -38,6 +43,7 @@ void testhack_setup(drowsel_function_table *table, void *)
 void testhack_timeout(XtPointer, XtIntervalId *)
 {
     ++testhack_trace.timeouts_fired;
+    testhack_trace.progname_in_timeout = progname;
 }
 
 void *testhack_init(Display *dpy, Window w, void *)
@@ -53,6 +59,12 @@ void *testhack_init(Display *dpy, Window w, void *)
 unsigned long testhack_draw(Display *, Window, void *)
 {
     ++testhack_trace.draws;
+    testhack_trace.progname_in_draw = progname;
+    const char *classpath = getenv("DROWSEL_CLASSPATH");
+    snprintf(testhack_trace.classpath_in_draw, sizeof testhack_trace.classpath_in_draw, "%s",
+             classpath ? classpath : "");
+    for (uint32_t &r : testhack_trace.randoms)
+        r = ya_random();
     return testhack_trace.delay;
 }
 
