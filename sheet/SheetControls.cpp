@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -136,6 +137,14 @@ QString chooser_start_location(const QString &fieldText, bool dirs_p)
     return dirs_p ? QDir::homePath() + "/Pictures" : QDir::homePath();
 }
 
+QStringList picture_name_filters()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << "*." + QString::fromLatin1(format);
+    return {QObject::tr("Pictures (%1)").arg(patterns.join(' ')), QObject::tr("All Files (*)")};
+}
+
 Stepper::Stepper(double minimum, double maximum, double increment, QWidget *parent)
     : QWidget(parent), m_min(minimum), m_max(maximum), m_increment(increment), m_value(minimum)
 {
@@ -217,7 +226,7 @@ void DrowselConfigSheet::make_text_field(SheetBox *parent, const pugi::xml_node 
 }
 
 void DrowselConfigSheet::make_file_selector(SheetBox *parent, const pugi::xml_node &node, bool dirs_only_p,
-                                            bool no_label_p, bool editable_text_p)
+                                            bool no_label_p, bool editable_text_p, bool pictures_p)
 {
     SheetAttrs a = parse_attrs({"id", "_label", "arg"}, node);
     if (!a.contains("_label") && !no_label_p) {
@@ -251,13 +260,23 @@ void DrowselConfigSheet::make_file_selector(SheetBox *parent, const pugi::xml_no
     auto *choose = new QPushButton(tr("Choose..."));
     SheetBox *buttonBox = place_child(parent, boxOf(choose), true);
     buttonBox->frame.y = fieldBox->frame.y + (fieldBox->frame.height - buttonBox->frame.height) * 0.5;
+    if (pictures_p)
+        choose->setProperty("drowselNameFilters", picture_name_filters());
     connect(choose, &QPushButton::clicked, this, [this, choose, dirs_only_p] {
         if (dirs_only_p)
             chooseClickedDirs(choose);
         else
             chooseClicked(choose);
     });
+    if (editable_text_p)
+        return; // the text itself can be erased
+    auto *clear = new QPushButton(tr("Clear"));
+    clear->setObjectName("clearChosenPath");
+    SheetBox *clearBox = place_child(parent, boxOf(clear), true);
+    clearBox->frame.y = buttonBox->frame.y;
+    connect(clear, &QPushButton::clicked, this, [this, clear] { clearClicked(clear); });
 }
+
 
 void DrowselConfigSheet::chooseClicked(QPushButton *sender)
 {
@@ -269,7 +288,7 @@ void DrowselConfigSheet::chooseClickedDirs(QPushButton *sender)
     do_file_selector(sender, true);
 }
 
-// The field a "Choose..." button serves: the last text field before it in its container.
+// The field a "Choose..." or "Clear" button serves: the last text field before it in its container.
 static QLineEdit *find_text_field_of_button(QPushButton *button)
 {
     QLineEdit *found = nullptr;
@@ -287,11 +306,17 @@ void DrowselConfigSheet::do_file_selector(QPushButton *button, bool dirs_p)
 {
     QLineEdit *field = find_text_field_of_button(button);
     QString start = chooser_start_location(field->text(), dirs_p);
+    QString filters = button->property("drowselNameFilters").toStringList().join(";;");
     QString chosen = dirs_p ? QFileDialog::getExistingDirectory(this, QString(), start)
-                            : QFileDialog::getOpenFileName(this, QString(), start);
+                            : QFileDialog::getOpenFileName(this, QString(), start, filters);
     if (chosen.isNull())
         return;
     takeChosenPath(field, chosen);
+}
+
+void DrowselConfigSheet::clearClicked(QPushButton *sender)
+{
+    takeChosenPath(find_text_field_of_button(sender), QString(""));
 }
 
 void DrowselConfigSheet::takeChosenPath(QLineEdit *field, const QString &path)
@@ -312,7 +337,7 @@ void DrowselConfigSheet::make_option_menu(SheetBox *parent, const pugi::xml_node
         platform_log("no menu items in \"%s\"", node.name());
         return;
     }
-    auto *menu = new QComboBox;
+    auto *menu = new QComboBox(this); // the sheet's until placed, so a defect below does not leak it
     menu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     double max_width = 0;
     int defaultItem = -1;
@@ -355,7 +380,7 @@ void DrowselConfigSheet::make_option_menu(SheetBox *parent, const pugi::xml_node
     }
     if (!haveSwitch) {
         delete menu;
-        sheet_fatal("no switches in menu \"%s\"", qPrintable(attr(selectAttrs, "id")));
+        sheet_defect("no switches in menu \"%s\"", qPrintable(attr(selectAttrs, "id")));
     }
     if (defaultItem >= 0) {
         QVariant def = m_controller->initialValues().value(menuResource);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -20,6 +21,8 @@ QString abbreviate_home(const QString &path);
 // Where the open panel of a chooser starts: the field's text as it is (a "~" is not expanded), else the
 // home folder, or its "Pictures" folder when choosing folders.
 QString chooser_start_location(const QString &fieldText, bool dirs_p);
+// What the open panel of a picture chooser offers: every picture format this system reads, then any file.
+QStringList picture_name_filters();
 
 // Two arrow buttons that step a value between a minimum and a maximum (no wrapping, auto-repeat).
 class Stepper : public QWidget {
