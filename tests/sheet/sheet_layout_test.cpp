@@ -286,3 +286,16 @@ TEST(SheetLayout, LowestBottomIsTheLowestEdgeNotTheLastPlaced)
         EXPECT_EQ(lowest_bottom(&area), c.lowest) << c.frames.size();
     }
 }
+
+TEST(SheetLayout, ButtonsKeepOffTheWindowsEdges)
+{
+    SheetEnv env;
+    auto sheet = env.build(SheetEnv::wrap("<boolean _label=\"Spin\" arg-set=\"-spin\"/>"));
+    ASSERT_TRUE(sheet);
+    for (QPushButton *b : sheet->findChildren<QPushButton *>()) {
+        QRect r(b->mapTo(sheet.get(), QPoint(0, 0)), b->size());
+        EXPECT_GE(r.left(), 20) << b->text().toStdString();
+        EXPECT_LE(r.x() + r.width(), sheet->width() - 20) << b->text().toStdString();
+        EXPECT_GE(sheet->height() - (r.y() + r.height()), 5) << b->text().toStdString();
+    }
+}
