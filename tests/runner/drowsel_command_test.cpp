@@ -208,9 +208,10 @@ TEST(DrowselCommand, HostileDescriptionIsOneLineAndTheSaverRunsOn)
         ASSERT_TRUE(p.waitForFinished(10000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0);
-        QString err = QString::fromLocal8Bit(p.readAllStandardError());
-        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
-        EXPECT_TRUE(err.contains(d.says)) << err.toStdString();
+        QStringList err = QString::fromLocal8Bit(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        err.removeAll("warning: \"undeclared\" is in options but not defaults"); // Testhack's own
+        ASSERT_EQ(err.size(), 1) << err.join('\n').toStdString();
+        EXPECT_TRUE(err[0].contains(d.says)) << err[0].toStdString();
         ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
         EXPECT_EQ(prefs.readAll(), before);
     }

@@ -289,6 +289,7 @@ TEST_F(SaverRunnerTest, HostileDescriptionShowsWhyAndTheWindowsGoOn)
         qputenv("XDG_DATA_HOME", QFile::encodeName(fresh.path() + "/data"));
         QDir(fresh.path()).mkpath("bin");
         QString bundle = hostileTesthack(fresh.path() + "/savers", d.xml);
+        ASSERT_TRUE(QFile::link(TestSupport::testSaverPath("Bare"), fresh.path() + "/savers/Bare.saver"));
         qputenv("DROWSEL_SAVER_PATH", QFile::encodeName(fresh.path() + "/savers"));
         qputenv("SELECTED_SAVER", "Testhack");
         runner = std::make_unique<SaverRunner>(fresh.path() + "/bin");
