@@ -137,6 +137,27 @@ QString chooser_start_location(const QString &fieldText, bool dirs_p)
     return dirs_p ? QDir::homePath() + "/Pictures" : QDir::homePath();
 }
 
+void show_path(QLineEdit *field, const QString &path)
+{
+    field->setProperty("drowselPath", path);
+    field->setToolTip(path);
+    if (!field->isReadOnly()) {
+        field->setText(path);
+        field->setCursorPosition(int(path.size())); // a long path keeps its end in view
+        return;
+    }
+    // Shortened at its head with an ellipsis, never cut through a letter.
+    QMargins m = field->textMargins();
+    int room = field->width() - m.left() - m.right() - 4;
+    field->setText(QFontMetrics(field->font()).elidedText(path, Qt::ElideLeft, std::max(room, 0)));
+    field->setCursorPosition(0);
+}
+
+QString shown_path(const QLineEdit *field)
+{
+    return field->isReadOnly() ? field->property("drowselPath").toString() : field->text();
+}
+
 QStringList picture_name_filters()
 {
     QStringList patterns;
@@ -250,11 +271,10 @@ void DrowselConfigSheet::make_file_selector(SheetBox *parent, const pugi::xml_no
     } else {
         fieldBox = place_child(parent, boxOf(field, field->size()), false);
     }
-    // Long paths keep their end in view.
-    auto write = bind_switch_to_preferences(field, attrp(a, "arg"), [field](const QVariant &v) {
-        field->setText(v.toString());
-        field->setCursorPosition(field->text().size());
-    });
+    if (!editable_text_p)
+        field->setTextMargins(6, 0, 0, 0); // clear of its label
+    auto write = bind_switch_to_preferences(field, attrp(a, "arg"),
+                                            [field](const QVariant &v) { show_path(field, v.toString()); });
     connect(field, &QLineEdit::textEdited, field, [write](const QString &t) { write(t); });
 
     auto *choose = new QPushButton(tr("Choose..."));
@@ -305,7 +325,7 @@ static QLineEdit *find_text_field_of_button(QPushButton *button)
 void DrowselConfigSheet::do_file_selector(QPushButton *button, bool dirs_p)
 {
     QLineEdit *field = find_text_field_of_button(button);
-    QString start = chooser_start_location(field->text(), dirs_p);
+    QString start = chooser_start_location(shown_path(field), dirs_p);
     QString filters = button->property("drowselNameFilters").toStringList().join(";;");
     QString chosen = dirs_p ? QFileDialog::getExistingDirectory(this, QString(), start)
                             : QFileDialog::getOpenFileName(this, QString(), start, filters);
@@ -322,7 +342,7 @@ void DrowselConfigSheet::clearClicked(QPushButton *sender)
 void DrowselConfigSheet::takeChosenPath(QLineEdit *field, const QString &path)
 {
     QString text = abbreviate_home(path);
-    field->setText(text);
+    show_path(field, text);
     QString keyPath = field->property("drowselKeyPath").toString();
     if (keyPath.startsWith("values."))
         keyPath = keyPath.mid(7);

@@ -225,7 +225,14 @@ TEST(SheetBinding, PictureChooserClearsAndOffersPictures)
     QLineEdit *field = control<QLineEdit>(*sheet, "textFile");
     auto *clear = sheet->findChild<QPushButton *>("clearChosenPath");
     ASSERT_TRUE(field && clear);
-    sheet->takeChosenPath(field, "/srv/quilt.png");
+    // A long path is shortened at its head, whole letters only, and kept whole for the panel.
+    QString path = "/srv/" + QString("pictures/").repeated(12) + "quilt.png";
+    sheet->takeChosenPath(field, path);
+    EXPECT_TRUE(field->text().startsWith(QChar(0x2026)) && field->text().endsWith("/quilt.png")) << field->text().toStdString();
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->width());
+    EXPECT_GT(field->textMargins().left(), 0);
+    EXPECT_EQ(shown_path(field), path);
+    EXPECT_EQ(env.controller->value("textFile"), path);
     clear->click();
     EXPECT_EQ(field->text(), "");
     EXPECT_EQ(env.controller->value("textFile"), "");
