@@ -1,5 +1,6 @@
 // The drowsel command, run as a user runs it.
 #include "platform/PreferencesFile.h"
+#include "tests/runner/HostileDescriptions.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -175,4 +176,43 @@ TEST(DrowselCommand, DrawsInsideAnotherProgramsWindowAndEndsCleanlyOnSigterm)
     Outcome r = drowsel({"--window-id", "0x7ffffff0", "Patchwork"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains("no X11 window 0x7ffffff0 to draw in")) << r.err.toStdString();
+}
+
+// drowsel --prefs with a description the sheet cannot be built from: one line says why, the saver runs
+// on, its preferences file is left as it was, and a signal still ends it cleanly.
+TEST(DrowselCommand, HostileDescriptionIsOneLineAndTheSaverRunsOn)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    for (const HostileDescription &d : hostileDescriptions()) {
+        SCOPED_TRACE(d.name);
+        QTemporaryDir dir;
+        hostileTesthack(dir.path() + "/savers", d.xml);
+        QDir(dir.path()).mkpath("config/drowsel");
+        QString prefsPath = dir.path() + "/config/drowsel/org.drowsel.Testhack.json";
+        QFile prefs(prefsPath);
+        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+        const QByteArray before = "{\"wander\": false}\n";
+        prefs.write(before);
+        prefs.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DROWSEL_SAVER_PATH", dir.path() + "/savers");
+        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(DROWSEL_BIN_DIR) + "/drowsel", {"Testhack", "--prefs"});
+        ASSERT_TRUE(p.waitForStarted());
+        p.waitForFinished(2500);
+        EXPECT_EQ(p.state(), QProcess::Running);
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        QStringList err = QString::fromLocal8Bit(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        err.removeAll("warning: \"undeclared\" is in options but not defaults"); // Testhack's own
+        ASSERT_EQ(err.size(), 1) << err.join('\n').toStdString();
+        EXPECT_TRUE(err[0].contains(d.says)) << err[0].toStdString();
+        ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+        EXPECT_EQ(prefs.readAll(), before);
+    }
 }

@@ -1,6 +1,7 @@
 // drowsel-runner driven through its real windows, with saver bundles linked into temporary folders.
 #include "runner/RunnerWindow.h"
 #include "runner/SaverRunner.h"
+#include "tests/runner/HostileDescriptions.h"
 
 #include "platform/Bundle.h"
 #include "platform/ScreenSaverView.h"
@@ -276,6 +277,55 @@ TEST_F(SaverRunnerTest, BrokenBundleIsShownAsAnErrorAndTheRunnerGoesOn)
     waitFor([&] { return t->draws > draws + 4; });
     EXPECT_GT(t->draws, draws + 4);
     EXPECT_EQ(view(0)->objectName(), "");
+}
+
+// A description the sheet cannot be built from: Preferences shows why in one line, both windows go on
+// drawing, and the saver's preferences stay as they were.
+TEST_F(SaverRunnerTest, HostileDescriptionShowsWhyAndTheWindowsGoOn)
+{
+    for (const HostileDescription &d : hostileDescriptions()) {
+        SCOPED_TRACE(d.name);
+        QTemporaryDir &fresh = freshRoot();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(fresh.path() + "/data"));
+        QDir(fresh.path()).mkpath("bin");
+        QString bundle = hostileTesthack(fresh.path() + "/savers", d.xml);
+        ASSERT_TRUE(QFile::link(TestSupport::testSaverPath("Bare"), fresh.path() + "/savers/Bare.saver"));
+        qputenv("DROWSEL_SAVER_PATH", QFile::encodeName(fresh.path() + "/savers"));
+        qputenv("SELECTED_SAVER", "Testhack");
+        runner = std::make_unique<SaverRunner>(fresh.path() + "/bin");
+        TestSupport::stderrOf([&] { ASSERT_TRUE(runner->applicationDidFinishLaunching()); });
+        qunsetenv("SELECTED_SAVER");
+        qunsetenv("DROWSEL_SAVER_PATH");
+        ASSERT_EQ(runner->windows().size(), 2u);
+        UserDefaults &prefs = UserDefaults::forDomain("org.drowsel.Testhack");
+        prefs.setObjects({{"wander", false}});
+        QFile file(prefs.filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray before = file.readAll();
+        file.close();
+
+        std::string log = TestSupport::stderrOf([&] { runner->openPreferences(window(0)); });
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(d.says), std::string::npos) << log;
+        auto *failure = window(0)->findChild<QDialog *>("sheetFailure");
+        ASSERT_TRUE(failure);
+        auto *text = failure->findChild<QLabel *>("sheetFailureText");
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->text().startsWith("The preferences of Testhack cannot be shown: ")) << text->text().toStdString();
+        EXPECT_TRUE(text->text().contains(d.says)) << text->text().toStdString();
+
+        auto *t = static_cast<TesthackTrace *>(TestSupport::bundleSymbol(bundle, "testhack_trace"));
+        int draws = t->draws;
+        waitFor([&] { return t->draws > draws + 8; });
+        EXPECT_GT(t->draws, draws + 8);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(view(i)->objectName(), "") << i; // the saver itself, in both windows
+        failure->reject();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+        runner.reset();
+    }
 }
 
 TEST_F(SaverRunnerTest, AboutPanelShowsTheBundleInfo)
