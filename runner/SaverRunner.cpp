@@ -238,15 +238,10 @@ ScreenSaverView *SaverRunner::makeSaverView(const QString &name)
     } else {
         m_saverBundle = bundle;
         PrincipalClassFactory factory = bundle->principalClass();
-        if (!factory) {
-            QString why = bundle->principalClassName().isEmpty() ? QString("no principal class in its Info.json")
-                                                                 : bundle->loadError();
-            if (why.isEmpty())
-                why = QString("no %1_create in %2").arg(bundle->principalClassName(), bundle->modulePath());
-            error = QString("unable to load \"%1\": %2").arg(path, why);
-        } else if (!(view = factory(QRect(QPoint(0, 0), kViewSize), true))) {
+        if (!factory)
+            error = QString("unable to load \"%1\": %2").arg(path, bundle->loadError());
+        else if (!(view = factory(QRect(QPoint(0, 0), kViewSize), true)))
             error = QString("unable to instantiate %1").arg(bundle->principalClassName());
-        }
     }
     if (!view) {
         say(error);
