@@ -74,9 +74,13 @@ public:
     }
 };
 
+// Marks a menu item whose title names the runner itself: relabelling after the saver leaves it alone.
+const char *const kFixedTitle = "drowselFixedTitle";
+
 void relabelAction(QAction *action, const QString &from, const QString &to)
 {
-    action->setText(action->text().replace(from, to));
+    if (!action->property(kFixedTitle).toBool())
+        action->setText(action->text().replace(from, to));
     if (QMenu *menu = action->menu()) {
         menu->setTitle(menu->title().replace(from, to));
         for (QAction *item : menu->actions())
@@ -220,7 +224,8 @@ void SaverRunner::makeMenuBar(RunnerWindow *w)
     QMenu *file = bar->addMenu("File");
     file->addAction("Preferences…", QKeySequence::Preferences, this, [this, w] { openPreferences(w); });
     file->addAction("Close", QKeySequence::Close, w, &QWidget::close);
-    file->addAction("Quit Drowsel", QKeySequence::Quit, qApp, &QApplication::closeAllWindows);
+    QAction *quit = file->addAction("Quit Drowsel Runner", QKeySequence::Quit, qApp, &QApplication::closeAllWindows);
+    quit->setProperty(kFixedTitle, true);
     QMenu *view = bar->addMenu("View");
     view->addAction("Full Screen", QKeySequence::FullScreen, this, [this] { enterFullScreen(); });
     QMenu *help = bar->addMenu("Help");

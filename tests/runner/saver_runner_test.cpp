@@ -152,7 +152,9 @@ TEST_F(SaverRunnerTest, SelectedSaverFromTheEnvironmentIsShownInBothAndStored)
         EXPECT_EQ(window(i)->windowTitle(), "Bare");
         EXPECT_EQ(popup(i)->currentText(), "Bare");
         EXPECT_EQ(view(i)->objectName(), "");
-        EXPECT_TRUE(menuTexts(window(i)->menuBar()).contains("Quit Bare"));
+        // Quitting ends the runner, not only the saver on show.
+        EXPECT_TRUE(menuTexts(window(i)->menuBar()).contains("Quit Drowsel Runner"));
+        EXPECT_FALSE(menuTexts(window(i)->menuBar()).join(' ').contains("Quit Bare"));
     }
     EXPECT_NE(view(0), view(1));
     EXPECT_EQ(UserDefaults::forDomain(kRunnerDomain).persistentObjectForKey("selectedSaverName"), QVariant("Bare"));
@@ -244,6 +246,10 @@ TEST_F(SaverRunnerTest, FramesComeBackFromThePreferencesFileAndOntoAScreen)
     window(0)->setGeometry(QRect(50, 70, 600, 450));
     window(0)->saveFrame();
     EXPECT_EQ(prefs.persistentObjectForKey("DrowselWindow0"), QVariant("50 70 600 450"));
+    // A runner that ends before a move has settled (on a signal) still saves where the window went.
+    window(1)->setGeometry(QRect(30, 40, 610, 460));
+    runner.reset();
+    EXPECT_EQ(prefs.persistentObjectForKey("DrowselWindow1"), QVariant("30 40 610 460"));
 }
 
 // A bundle that cannot be loaded shows why in both windows, in one line each on standard error, and the
