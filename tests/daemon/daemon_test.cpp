@@ -249,17 +249,19 @@ TEST_F(DaemonTest, InhibitionsBelongToTheirClientAndGoWithIt)
 {
     writeSettings(R"({"saver": "Patchwork"})");
     startDaemon();
-    QDBusConnection owner = QDBusConnection::connectToBus(m_address, "owner");
-    QDBusConnection other = QDBusConnection::connectToBus(m_address, "other");
-    std::vector<uint> cookies;
-    for (int i = 0; i < 2; ++i) {
-        QDBusReply<uint> reply = owner.call(screenSaverCall("Inhibit") << QString("daemon_test") << QString("a film"));
-        ASSERT_TRUE(reply.isValid()) << reply.error().message().toStdString();
-        cookies.push_back(reply.value());
+    {
+        QDBusConnection owner = QDBusConnection::connectToBus(m_address, "owner");
+        QDBusConnection other = QDBusConnection::connectToBus(m_address, "other");
+        std::vector<uint> cookies;
+        for (int i = 0; i < 2; ++i) {
+            QDBusReply<uint> reply = owner.call(screenSaverCall("Inhibit") << QString("daemon_test") << QString("a film"));
+            ASSERT_TRUE(reply.isValid()) << reply.error().message().toStdString();
+            cookies.push_back(reply.value());
+        }
+        for (uint cookie : {cookies[0], cookies[1], 1u, 2u})
+            EXPECT_EQ(other.call(screenSaverCall("UnInhibit") << cookie).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(status(), "inhibited") << "another connection released an inhibition";
     }
-    for (uint cookie : {cookies[0], cookies[1], 1u, 2u})
-        EXPECT_EQ(other.call(screenSaverCall("UnInhibit") << cookie).type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(status(), "inhibited") << "another connection released an inhibition";
     QDBusConnection::disconnectFromBus("other");
     QDBusConnection::disconnectFromBus("owner");
     EXPECT_TRUE(waitFor([&] { return status() == "inactive"; }, 5000)) << status().toStdString();
@@ -285,10 +287,12 @@ TEST_F(DaemonTest, TheDaemonAnswersWhileASaverIsEnding)
     qint64 saver = saverPid();
     ASSERT_GT(saver, 0);
     ::kill(pid_t(saver), SIGSTOP);
-    QDBusConnection control = QDBusConnection::connectToBus(m_address, "control");
-    QDBusMessage call = QDBusMessage::createMethodCall("org.drowsel.Daemon", "/org/drowsel/Daemon", "org.drowsel.Daemon",
-                                                       "Deactivate");
-    EXPECT_EQ(control.call(call).type(), QDBusMessage::ReplyMessage);
+    {
+        QDBusConnection control = QDBusConnection::connectToBus(m_address, "control");
+        QDBusMessage call = QDBusMessage::createMethodCall("org.drowsel.Daemon", "/org/drowsel/Daemon",
+                                                           "org.drowsel.Daemon", "Deactivate");
+        EXPECT_EQ(control.call(call).type(), QDBusMessage::ReplyMessage);
+    }
     EXPECT_TRUE(QFile::exists(QString("/proc/%1").arg(saver))) << "the daemon waited for the saver to end";
     EXPECT_EQ(status(), "inactive");
     EXPECT_TRUE(waitFor([&] { return !QFile::exists(QString("/proc/%1").arg(saver)); }, 10000))
