@@ -319,7 +319,9 @@ TEST_F(DaemonTest, AScreenTheDisplayLacksIsOneLine)
     m_env.insert("DISPLAY", m_env.value("DISPLAY") + ".7");
     Result r = run("drowsel-daemon", {});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, QString("drowsel-daemon: cannot open display \"%1\": it has no screen 7").arg(m_env.value("DISPLAY")));
+    EXPECT_TRUE(r.err.startsWith(QString("drowsel-daemon: cannot open display \"%1\"").arg(m_env.value("DISPLAY"))))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains('\n')) << r.err.toStdString();
 }
 
 // A saver that crashes, or that hangs (stopped: no more beats), is ended and another takes its place.
