@@ -6,7 +6,7 @@ QString DrowselCommand::usage()
 {
     return QStringLiteral(
         "usage: drowsel --list | --help | --version\n"
-        "       drowsel [options] SAVER [switches...]\n"
+        "       drowsel [options] [--] SAVER [switches...]\n"
         "Runs the screen saver SAVER in a window; its switches (such as -delay 20000) apply to this run only.\n"
         "  --list                      print the names of the savers found, one a line\n"
         "  --size WxH                  window size (default 800x600)\n"
@@ -36,10 +36,19 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
         *out = args[++i];
         return true;
     };
+    bool optionsEnded = false;
     for (; i < args.size(); ++i) {
         const QString &a = args[i];
         QString v;
-        if (a == "--list") {
+        if (optionsEnded || (!a.startsWith("--") && a != "-h")) {
+            // The saver's name, then its switches; after "--" a name may look like an option.
+            if (c.saver.isEmpty())
+                c.saver = a;
+            else
+                c.switches << a;
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "--list") {
             c.list = true;
         } else if (a == "--help" || a == "-h") {
             c.help = true;
@@ -79,12 +88,8 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
         } else if (a == "--output") {
             if (!value(&c.output) || c.output.isEmpty())
                 return fail("--output needs a file name");
-        } else if (a.startsWith("--")) {
-            return fail(QString("unknown option \"%1\" (see drowsel --help)").arg(a));
-        } else if (c.saver.isEmpty()) {
-            c.saver = a;
         } else {
-            c.switches << a;
+            return fail(QString("unknown option \"%1\" (see drowsel --help)").arg(a));
         }
     }
     if (c.help || c.list || c.version)

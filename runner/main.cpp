@@ -2,6 +2,7 @@
 #include "platform/Bundle.h"
 #include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"
+#include "runner/DisplayCheck.h"
 #include "runner/DrowselCommand.h"
 #include "runner/ForeignWindow.h"
 #include "runner/FullScreenSavers.h"
@@ -17,8 +18,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
@@ -31,26 +30,6 @@ int complain(const QString &line)
 {
     fprintf(stderr, "drowsel: %s\n", qPrintable(line));
     return 1;
-}
-
-// Whether Qt can open a display of the kind the environment asks for. Qt aborts when it cannot, so an X
-// display named by DISPLAY is tried here first.
-enum class DisplayState { Usable, None, Unreachable };
-
-DisplayState displayState()
-{
-    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb"))
-        return DisplayState::Usable;
-    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return DisplayState::Usable;
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return DisplayState::None;
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    bool ok = connection && !xcb_connection_has_error(connection);
-    if (connection)
-        xcb_disconnect(connection);
-    return ok ? DisplayState::Usable : DisplayState::Unreachable;
 }
 
 struct Views {
@@ -103,20 +82,15 @@ int main(int argc, char **argv)
         printf("drowsel %s\n", DROWSEL_VERSION);
         return 0;
     }
-    if (c.list) {
-        // Listing needs no display at all.
+    // Listing and drawing off screen need no display at all.
+    if (c.list || c.frames > 0)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else {
-        DisplayState display = displayState();
-        if (display != DisplayState::Usable) {
-            if (c.frames == 0) {
-                QString why = display == DisplayState::None
-                                  ? QString("no display to show a saver on (DISPLAY is not set)")
-                                  : QString("cannot open display \"%1\"").arg(qEnvironmentVariable("DISPLAY"));
-                return complain(why + "; use --frames N --output FILE.png to draw off screen");
-            }
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
+    DisplayCheck display = DisplayCheck::forQt();
+    if (display.state() != DisplayCheck::State::Usable) {
+        QString why = display.state() == DisplayCheck::State::None
+                          ? QString("no display to show a saver on (%1)").arg(display.problem())
+                          : display.problem();
+        return complain(why + "; use --frames N --output FILE.png to draw off screen");
     }
 
     // Qt complains on standard error when this is unset; give it the private folder it would use anyway.
@@ -126,6 +100,7 @@ int main(int argc, char **argv)
         qputenv("XDG_RUNTIME_DIR", runtime);
     }
     QApplication app(argc, argv);
+    display.release();
     app.setApplicationName("drowsel");
     SaverLocator locator(QCoreApplication::applicationDirPath());
     if (c.list) {

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -160,6 +162,35 @@ TEST(Image, GetImageReadsWindowsTopDownAndZeroesWhatLiesOutside)
     EXPECT_EQ(XGetPixel(outside, 0, 1), kBlack);
     EXPECT_EQ(XGetPixel(outside, 3, 1), 0u);
     XDestroyImage(outside);
+}
+
+TEST(Image, TheLastPixelOfTheLargestImageIsWhereItsRowSaysAndMissingMemoryGivesNoImage)
+{
+    // 65534 x 65534 at 32 bits: 16 GiB of address space, of which only the pages touched get memory.
+    const size_t side = 65534, bytes = side * side * 4;
+    void *memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED)
+        GTEST_SKIP() << "no address space for the largest image";
+    XImage *image = XCreateImage(nullptr, nullptr, 32, ZPixmap, 0, static_cast<char *>(memory), side, side, 32, 0);
+    XPutPixel(image, int(side - 1), int(side - 1), kRed);
+    EXPECT_EQ(static_cast<uint32_t *>(memory)[bytes / 4 - 1], kRed);
+    EXPECT_EQ(XGetPixel(image, int(side - 1), int(side - 1)), kRed);
+    image->data = nullptr;
+    XDestroyImage(image);
+    munmap(memory, bytes);
+
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = rlim_t(8) << 30;
+            setrlimit(RLIMIT_AS, &limit);
+            Target t(8, 8);
+            XImage *got = XGetImage(t.t.dpy, t.p, 0, 0, unsigned(side), unsigned(side), AllPlanes, ZPixmap);
+            XImage *source = image_32(2, 2, kRed);
+            XImage *part = XSubImage(source, 0, 0, unsigned(side), unsigned(side));
+            exit(got == nullptr && part == nullptr ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(ImageDeathTest, BadRequestsEndTheProcess)

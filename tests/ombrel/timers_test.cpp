@@ -103,6 +103,30 @@ TEST(XtTimeOutDeathTest, RemovedTimerNeverFiresAndCannotBeRemovedTwice)
     EXPECT_DEATH(XtRemoveTimeOut(fired), "XtRemoveTimeOut, ombrel/timers.cpp: not a timeout");
 }
 
+// A stale id stays refused when a new timeout or input is given the memory the old one had.
+TEST(XtIdsDeathTest, AStaleIdIsRefusedWhileANewOneIsLive)
+{
+    TestDisplay t;
+    XtAppContext app = XtDisplayToApplicationContext(t.dpy);
+    Fired f;
+    XtIntervalId fired = XtAppAddTimeOut(app, 0, onTimer, &f);
+    runLoopFor(20);
+    ASSERT_EQ(f.count, 1);
+    XtIntervalId armed = XtAppAddTimeOut(app, 60000, onTimer, &f);
+    EXPECT_NE(armed, fired);
+    EXPECT_DEATH(XtRemoveTimeOut(fired), "XtRemoveTimeOut, ombrel/timers.cpp: not a timeout");
+    XtRemoveTimeOut(armed);
+
+    Pipe p;
+    InputLog log;
+    XtInputId removed = XtAppAddInput(app, p.readEnd(), XtInputReadMask, onInput, &log);
+    XtRemoveInput(removed);
+    XtInputId watched = XtAppAddInput(app, p.readEnd(), XtInputReadMask, onInput, &log);
+    EXPECT_NE(watched, removed);
+    EXPECT_DEATH(XtRemoveInput(removed), "XtRemoveInput, ombrel/timers.cpp: not an input");
+    XtRemoveInput(watched);
+}
+
 namespace {
 
 // A view that counts how often its callback bracket was entered, and how deep it is open.
@@ -176,7 +200,7 @@ TEST(XtInputDeathTest, BadOrTakenDescriptorsEndTheProcessWithTheirMessage)
     XtAppContext app = XtDisplayToApplicationContext(t.dpy);
     InputLog log;
     Pipe p;
-    EXPECT_DEATH(XtAppAddInput(app, 0, XtInputReadMask, onInput, &log),
+    EXPECT_DEATH(XtAppAddInput(app, -1, XtInputReadMask, onInput, &log),
                  "XtAppAddInput, ombrel/timers.cpp: not a file descriptor");
     XtInputId id = XtAppAddInput(app, p.readEnd(), XtInputReadMask, onInput, &log);
     EXPECT_DEATH(XtAppAddInput(app, p.readEnd(), XtInputReadMask, onInput, &log), "descriptor already watched");
@@ -206,6 +230,23 @@ TEST(XtInput, ReadyDescriptorsWakeTheLoopAndCallbacksMayRemoveInputs)
     EXPECT_EQ(log.sources, std::vector<int>{busy.readEnd()});
     EXPECT_EQ(display_sources_data(t.dpy)->inputs.size(), 2u);
     // Freeing the display removes what is still registered.
+}
+
+TEST(XtInput, DescriptorZeroIsWatchedLikeAnyOther)
+{
+    HostedDisplay d;
+    Pipe p;
+    const int standardInput = dup(0);
+    ASSERT_GE(standardInput, 0);
+    ASSERT_EQ(dup2(p.readEnd(), 0), 0);
+    Current seen{&d.host};
+    XtInputId id = XtAppAddInput(d.app(), 0, XtInputReadMask, noteCurrentInput, &seen);
+    p.makeReadable();
+    runLoopFor(30);
+    XtRemoveInput(id);
+    dup2(standardInput, 0);
+    close(standardInput);
+    EXPECT_EQ(seen.preparedAtCall, 1);
 }
 
 TEST(XtInput, DescriptorsAboveAThousandAreWatchedLikeAnyOther)
