@@ -32,8 +32,8 @@ public:
     void animateOneFrame() override;
 
     void setDrawsEveryTick(bool on) override { m_drawsEveryTick = on; }
-    // A copy of its own: later frames do not draw into it.
-    QImage renderedFrame() override { return m_surface.copy(); }
+    // A copy of its own: later frames do not draw into it. After a fatal error, the picture of its reason.
+    QImage renderedFrame() override;
 
     bool hasConfigureSheet() const override { return true; }
     QWidget *configureSheet() override;
@@ -46,8 +46,15 @@ public:
     // and inputs): names the program after this view's hack. A view drawing with OpenGL extends it to make
     // its context current.
     void prepareContext() override;
+    void runHackCallback(const std::function<void()> &callback) override;
 
 protected:
+    // Runs a callback of the hack; a fatal error of the hack ends this view's run. False when it did.
+    bool runHack(const std::function<void()> &callback);
+    // Ends the run after a fatal error of the hack: logs the reason under the saver's name and shows it in
+    // the view. `freeHack` is false when the hack's state is not whole (its init or free failed).
+    void failRun(const std::string &reason, bool freeHack);
+
     virtual void resizeContext() {}
 
     drowsel_function_table *findFunctionTable();
@@ -87,12 +94,16 @@ protected:
     void *xdata = nullptr;
     fps_state *fpst = nullptr;
 
+    // What the view shows after a fatal error of its hack: the reason, white on black.
+    QImage failureImage() const;
+
 private:
     QString className() const;
     void resizeSurface();
     void scheduleNextFrame(double now);
 
     bool m_drawsEveryTick = false;
+    bool m_freeing = false;
     double m_lastFrameEnd = 0; // when the last drawn frame ended, for the meter's idle time
     double m_frameSlot = 0; // when the last frame was due (or began, when late)
     double m_tickDue = 0;   // what the view's timer is armed for

@@ -5,6 +5,7 @@
 
 #include "ombrel/ombrel.h"
 
+#include <functional>
 #include <map>
 #include <unordered_set>
 
@@ -36,6 +37,13 @@ public:
     // Makes the view's drawing state (and, for a view that draws with OpenGL, its context) current:
     // called before every callback of the hack, frames, events, Xt timeouts and inputs alike.
     virtual void prepareContext() {}
+    // Runs a callback of the hack (an Xt timeout or input) with the view's state current; a view ends its
+    // run when the callback fails.
+    virtual void runHackCallback(const std::function<void()> &callback)
+    {
+        prepareContext();
+        callback();
+    }
 };
 
 struct ombrel_Screen {

@@ -43,10 +43,12 @@ Display *appDisplay(XtAppContext app)
     return reinterpret_cast<Display *>(app);
 }
 
-void prepareViewOf(Display *dpy)
+void runInViewOf(Display *dpy, const std::function<void()> &callback)
 {
     if (OmbrelViewHost *view = ombrel_window_view(XRootWindow(dpy, 0)))
-        view->prepareContext();
+        view->runHackCallback(callback);
+    else
+        callback();
 }
 
 void *timerRetain(void *info)
@@ -71,16 +73,14 @@ void timerFired(RunLoopTimer *, void *info)
     XtIntervalId id = record;
     record->cftimer = nullptr; // spent: the service invalidates it after this call
     display_sources_data(record->dpy)->timeouts.erase(record);
-    prepareViewOf(record->dpy);
-    record->cb(record->closure, &id);
+    runInViewOf(record->dpy, [&] { record->cb(record->closure, &id); });
 }
 
 void inputReady(XtInputId id)
 {
-    prepareViewOf(id->dpy);
     XtInputId passed = id;
     int fd = id->fd;
-    id->cb(id->closure, &fd, &passed);
+    runInViewOf(id->dpy, [&] { id->cb(id->closure, &fd, &passed); });
 }
 
 } // namespace
