@@ -192,8 +192,8 @@ double PrefsReader::getFloatResource(const char *name) const
         return atof(v.toString().toUtf8().constData());
     if (isNumber(v))
         return v.toDouble();
-    platform_assert_failed("PrefsReader::getFloatResource", kSource, "%s = \"%s\" but should have been an NSNumber",
-                           name, qPrintable(v.toString()));
+    // A value the user set of the wrong kind: the hack cannot go on with it, the other views can.
+    drowsel_fatal("%s = \"%s\" but should have been an NSNumber", name, qPrintable(v.toString()));
 }
 
 int PrefsReader::getIntegerResource(const char *name) const
@@ -216,5 +216,5 @@ bool PrefsReader::getBooleanResource(const char *name) const
         return false;
     if (i == 1)
         return true;
-    platform_assert_failed("PrefsReader::getBooleanResource", kSource, "%s = %d but should have been 0 or 1", name, i);
+    drowsel_fatal("%s = %d but should have been 0 or 1", name, i);
 }

@@ -14,4 +14,7 @@ struct TesthackTrace {
     // When set, init arms an Xt timeout of this many milliseconds that the hack never removes.
     unsigned long leave_timeout_ms;
     int timeouts_fired;
+    // When set, the next callback of this name ("init", "draw", "reshape", "event", "timeout", "free") ends
+    // its view's run with a fatal error, "<name> failed on purpose"; then it is cleared.
+    const char *fatal_in;
 };

@@ -1,3 +1,4 @@
+#include "host/HackFatal.h"
 #include "host/PrefsReader.h"
 #include "platform/ResourceValue.h"
 #include "platform/UserDefaults.h"
@@ -108,10 +109,16 @@ TEST_F(Reader, IntegersOutOfRangeClampAndWarn)
     }
 }
 
-TEST_F(Reader, BooleanOfAnotherNumberFails)
+TEST_F(Reader, BooleanOfAnotherNumberEndsTheRun)
 {
     store("value", qlonglong(2));
-    EXPECT_DEATH(reader.getBooleanResource("value"), "value = 2 but should have been 0 or 1");
+    std::string reason;
+    try {
+        reader.getBooleanResource("value");
+    } catch (const HackFatal &fatal) {
+        reason = fatal.reason;
+    }
+    EXPECT_EQ(reason, "value = 2 but should have been 0 or 1");
 }
 
 TEST_F(Reader, StringReadsUnquoteAndExpandTheHomeDirectory)
