@@ -35,8 +35,8 @@ public:
     void animateOneFrame() override;
 
     void setDrawsEveryTick(bool on) override { m_drawsEveryTick = on; }
-    // A copy of its own: later frames do not draw into it.
-    QImage renderedFrame() override { return m_surface.copy(); }
+    // A copy of its own: later frames do not draw into it. After a fatal error, the picture of its reason.
+    QImage renderedFrame() override;
 
     bool hasConfigureSheet() const override { return true; }
     QWidget *configureSheet() override;
@@ -50,10 +50,18 @@ public:
     // names its preferences; then its drawing state is made current (prepareContext).
     void enterCallback() override;
     void leaveCallback() override;
+    void runHackCallback(const std::function<void()> &callback) override;
 
 protected:
     // Makes the view's drawing state current; a view drawing with OpenGL makes its context current.
     virtual void prepareContext() {}
+    // Runs a callback of the hack inside the view's bracket; a fatal error of the hack ends this view's run.
+    // False when it did.
+    bool runHack(const std::function<void()> &callback);
+    // Ends the run after a fatal error of the hack: logs the reason under the saver's name and shows it in
+    // the view. `freeHack` is false when the hack's state is not whole (its init or free failed).
+    void failRun(const std::string &reason, bool freeHack);
+
     virtual void resizeContext() {}
 
     drowsel_function_table *findFunctionTable();
@@ -94,6 +102,9 @@ protected:
     void *xdata = nullptr;
     fps_state *fpst = nullptr;
 
+    // What the view shows after a fatal error of its hack: the reason, white on black.
+    QImage failureImage() const;
+
 private:
     QString className() const;
     void exportDomain();
@@ -113,6 +124,7 @@ private:
     std::vector<Outside> m_outside;
 
     bool m_drawsEveryTick = false;
+    bool m_freeing = false;
     double m_lastFrameEnd = 0; // when the last drawn frame ended, for the meter's idle time
     double m_frameSlot = 0; // when the last frame was due (or began, when late)
     double m_tickDue = 0;   // what the view's timer is armed for

@@ -202,8 +202,8 @@ double PrefsReader::getFloatResource(const char *name) const
         return atof(v.toString().toUtf8().constData());
     if (isNumber(v))
         return v.toDouble();
-    platform_assert_failed("PrefsReader::getFloatResource", kSource, "%s = \"%s\" but should have been an NSNumber",
-                           name, qPrintable(v.toString()));
+    // A value the user set of the wrong kind: the hack cannot go on with it, the other views can.
+    drowsel_fatal("%s = \"%s\" but should have been an NSNumber", name, qPrintable(v.toString()));
 }
 
 int PrefsReader::getIntegerResource(const char *name) const

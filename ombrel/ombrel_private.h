@@ -5,6 +5,7 @@
 
 #include "ombrel/ombrel.h"
 
+#include <functional>
 #include <map>
 #include <unordered_set>
 
@@ -39,6 +40,9 @@ public:
     // Brackets nest.
     virtual void enterCallback() {}
     virtual void leaveCallback() {}
+    // Runs a callback of the hack (an Xt timeout or input) inside the view's bracket; a view ends its run
+    // when the callback fails.
+    virtual void runHackCallback(const std::function<void()> &callback);
 };
 
 // Holds a view's callback bracket open for the life of the scope; a null view brackets nothing.
@@ -60,6 +64,12 @@ public:
 private:
     OmbrelViewHost *m_view;
 };
+
+inline void OmbrelViewHost::runHackCallback(const std::function<void()> &callback)
+{
+    OmbrelCallbackScope scope(this);
+    callback();
+}
 
 struct ombrel_Screen {
     Display *dpy;

@@ -69,9 +69,12 @@ Display *appDisplay(XtAppContext app)
     return reinterpret_cast<Display *>(app);
 }
 
-OmbrelViewHost *viewOf(Display *dpy)
+void runInViewOf(Display *dpy, const std::function<void()> &callback)
 {
-    return ombrel_window_view(XRootWindow(dpy, 0));
+    if (OmbrelViewHost *view = ombrel_window_view(XRootWindow(dpy, 0)))
+        view->runHackCallback(callback);
+    else
+        callback();
 }
 
 void *timerRetain(void *info)
@@ -96,16 +99,14 @@ void timerFired(RunLoopTimer *, void *info)
     XtIntervalId id = record->id;
     record->cftimer = nullptr; // spent: the service invalidates it after this call
     display_sources_data(record->dpy)->timeouts.erase(id);
-    OmbrelCallbackScope scope(viewOf(record->dpy));
-    record->cb(record->closure, &id);
+    runInViewOf(record->dpy, [&] { record->cb(record->closure, &id); });
 }
 
 void inputReady(Input *record)
 {
-    OmbrelCallbackScope scope(viewOf(record->dpy));
     XtInputId passed = record->id;
     int fd = record->fd;
-    record->cb(record->closure, &fd, &passed);
+    runInViewOf(record->dpy, [&] { record->cb(record->closure, &fd, &passed); });
 }
 
 } // namespace

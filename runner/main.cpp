@@ -50,10 +50,13 @@ int renderOffScreen(QApplication &app, ScreenSaverView *view, const DrowselComma
     // Frames are driven from here, back to back; the timer stays out of the way.
     view->setAnimationTimeInterval(24 * 3600);
     view->startAnimation();
-    for (int i = 0; i < c.frames; ++i) {
+    for (int i = 0; i < c.frames && view->failure().isEmpty(); ++i) {
         view->animateOneFrame();
         app.processEvents();
     }
+    // A saver that failed has said why already; its run is over.
+    if (!view->failure().isEmpty())
+        return 1;
     QImage frame = view->renderedFrame();
     view->stopAnimation();
     if (!frame.save(c.output, "PNG"))
@@ -125,8 +128,13 @@ int main(int argc, char **argv)
     const QStringList ownSwitches = switchNames(SaverTable::of(*bundle).options());
 
     Views views;
+    // A saver's fatal error ends its run, which for this command ends the program.
+    auto failureEnds = [](ScreenSaverView *view) {
+        view->setFailureHandler([](const QString &) { QCoreApplication::exit(1); });
+        return view;
+    };
     auto makeView = [&](const QRect &frame, bool preview) {
-        views.list.emplace_back(factory(frame, preview));
+        views.list.emplace_back(failureEnds(factory(frame, preview)));
         return views.list.back().get();
     };
     QList<QScreen *> screens = app.screens();
@@ -150,7 +158,7 @@ int main(int argc, char **argv)
 
     quitOnSignals(app);
     if (c.fullscreen) {
-        showOnEveryScreen(views.list, [&](const QRect &screen) { return factory(screen, false); },
+        showOnEveryScreen(views.list, [&](const QRect &screen) { return failureEnds(factory(screen, false)); },
                           [] { QCoreApplication::exit(0); });
         if (qEnvironmentVariableIsSet("DROWSEL_HEARTBEAT")) {
             // drowsel-daemon watches this line each second: a saver that blocks the event loop goes silent.

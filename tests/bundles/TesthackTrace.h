@@ -23,4 +23,7 @@ struct TesthackTrace {
     char classpath_in_draw[64]; // DROWSEL_CLASSPATH, as a program the hack started would see it
     const char *progname_in_timeout;
     uint32_t randoms[64];
+    // When set, the next callback of this name ("init", "draw", "reshape", "event", "timeout", "free") ends
+    // its view's run with a fatal error, "<name> failed on purpose"; then it is cleared.
+    const char *fatal_in;
 };

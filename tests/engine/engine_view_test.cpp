@@ -22,6 +22,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -191,6 +193,26 @@ TEST(EngineView, AnUnknownModelListsTheModelsAndExitsWithStatus1)
                                      "\t Jaguar XKE    (12 cylinders, V)\n");
 }
 
+TEST(EngineView, AnUnknownModelEndsOnlyItsViewWhichShowsTheListing)
+{
+    auto good = makeEngine("BMW M3");
+    startAndDraw(good.get(), "BMW M3", 1);
+    auto bad = makeEngine("foo");
+    testing::internal::CaptureStderr();
+    startAndDraw(bad.get(), "foo", 1);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.rfind("Engine: unknown engine type \"foo\"\nEngine: available models are:\n\t Honda Insight", 0), 0u)
+        << log;
+    EXPECT_FALSE(bad->isAnimating());
+    EXPECT_TRUE(bad->failure().startsWith("unknown engine type \"foo\"\n")) << bad->failure().toStdString();
+    EXPECT_TRUE(bad->failure().endsWith("Jaguar XKE    (12 cylinders, V)")) << bad->failure().toStdString();
+    EXPECT_GT(colouredPixels(bad->renderedFrame()), 100) << "the listing shows in the view";
+    QImage before = drawMore(good.get(), 1);
+    EXPECT_NE(drawMore(good.get(), 1), before) << "the other engine turns on";
+    EXPECT_TRUE(good->isAnimating());
+    good->stopAnimation();
+}
+
 TEST(EngineView, TwoViewsTurnTheirOwnEngines)
 {
     // Each engine alone: its pictures after 3, 5 and 9 frames.
@@ -223,6 +245,41 @@ TEST(EngineView, TwoViewsTurnTheirOwnEngines)
     EXPECT_EQ(drawMore(b.get(), 4), jaguar9);
     a->stopAnimation();
     b->stopAnimation();
+}
+
+TEST(EngineView, TheFirstFrameOfEveryStartIsAFreshViewsFirstFrame)
+{
+    std::vector<bool> paths = {false};
+    if (QGuiApplication::platformName() == "xcb")
+        paths.push_back(true);
+    for (bool onScreen : paths)
+        for (const char *model : {"BMW M3", "Corvette Z06"}) {
+            SCOPED_TRACE(std::string(model) + (onScreen ? " on screen" : " off screen"));
+            auto fresh = makeEngine(model, QSize(320, 240), onScreen);
+            QImage expected = startAndDraw(fresh.get(), model, 1);
+            fresh->stopAnimation();
+            auto view = makeEngine(model, QSize(320, 240), onScreen);
+            startAndDraw(view.get(), model, 5);
+            view->stopAnimation();
+            for (int start = 2; start <= 3; ++start) {
+                QImage first = startAndDraw(view.get(), model, 1);
+                view->stopAnimation();
+                EXPECT_EQ(compare(first, expected, 0).pixelsOver, 0) << "start " << start;
+            }
+        }
+}
+
+TEST(EngineView, StopsWithTheMeterOnLeaveNoGLObject)
+{
+    engineDefaults().setArgument("doFPS", true);
+    auto view = makeEngine("Corvette Z06");
+    for (int stop = 1; stop <= 6; ++stop) {
+        startAndDraw(view.get(), "Corvette Z06", 2);
+        view->stopAnimation();
+        EXPECT_EQ(view->runCounters().glObjectsLeftByRun, 0) << "stop " << stop;
+        EXPECT_EQ(view->runCounters().liveGLObjects, 0) << "stop " << stop;
+    }
+    engineDefaults().setArgument("doFPS", false);
 }
 
 TEST(EngineView, EveryStartIsAFreshEngineAndStopsGiveBackWhatStartsTook)

@@ -1,3 +1,4 @@
+#include "host/HackFatal.h"
 #include "host/PrefsReader.h"
 #include "platform/ResourceValue.h"
 #include "platform/UserDefaults.h"

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <cstring>
+
 extern "C" {
 DROWSEL_EXPORT TesthackTrace testhack_trace = {};
 }
@@ -40,15 +42,25 @@ void testhack_setup(drowsel_function_table *table, void *)
     table->options = testhack_options;
 }
 
+void failIfAsked(const char *callback)
+{
+    if (testhack_trace.fatal_in && !strcmp(testhack_trace.fatal_in, callback)) {
+        testhack_trace.fatal_in = nullptr;
+        drowsel_fatal("%s failed on purpose", callback);
+    }
+}
+
 void testhack_timeout(XtPointer, XtIntervalId *)
 {
     ++testhack_trace.timeouts_fired;
     testhack_trace.progname_in_timeout = progname;
+    failIfAsked("timeout");
 }
 
 void *testhack_init(Display *dpy, Window w, void *)
 {
     ++testhack_trace.inits;
+    failIfAsked("init");
     if (testhack_trace.leave_timeout_ms)
         XtAppAddTimeOut(XtDisplayToApplicationContext(dpy), testhack_trace.leave_timeout_ms, testhack_timeout, nullptr);
     testhack_trace.display = dpy;
@@ -65,12 +77,14 @@ unsigned long testhack_draw(Display *, Window, void *)
              classpath ? classpath : "");
     for (uint32_t &r : testhack_trace.randoms)
         r = ya_random();
+    failIfAsked("draw");
     return testhack_trace.delay;
 }
 
 void testhack_reshape(Display *, Window, void *, unsigned int w, unsigned int h)
 {
     ++testhack_trace.reshapes;
+    failIfAsked("reshape");
     testhack_trace.reshape_width = w;
     testhack_trace.reshape_height = h;
 }
@@ -78,6 +92,7 @@ void testhack_reshape(Display *, Window, void *, unsigned int w, unsigned int h)
 Bool testhack_event(Display *, Window, void *, XEvent *e)
 {
     ++testhack_trace.events;
+    failIfAsked("event");
     testhack_trace.last_event = *e;
     return testhack_trace.consume_events;
 }
@@ -85,6 +100,7 @@ Bool testhack_event(Display *, Window, void *, XEvent *e)
 void testhack_free(Display *, Window, void *)
 {
     ++testhack_trace.frees;
+    failIfAsked("free");
 }
 
 } // namespace
