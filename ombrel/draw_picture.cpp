@@ -55,11 +55,13 @@ void ombrel_picture_stored_size(Drawable d, int width, int height, int orientati
 }
 
 void ombrel_draw_NSImage_or_CGImage(Display *dpy, Drawable d, Bool, const QImage &picture, XRectangle *geom_ret,
-                                    int orientation)
+                                    int orientation, QSize stored)
 {
     if (picture.isNull())
         return;
-    const Fit f = fit(d, picture.width(), picture.height(), orientation);
+    if (!stored.isValid() || stored.isEmpty())
+        stored = picture.size();
+    const Fit f = fit(d, stored.width(), stored.height(), orientation);
 
     GraphicsContext *cgc = d->cgc;
     if (d->type == WINDOW) {

@@ -5,6 +5,8 @@
 
 #include "ombrel/ombrel.h"
 
+#include <QSize>
+
 #include <functional>
 #include <map>
 #include <unordered_set>
@@ -150,9 +152,11 @@ void ombrel_sources_free(ombrel_sources_data *);
 // Draws a decoded picture into d: the drawable is cleared (a window to its background, a pixmap to
 // black), the picture scaled to fit, centred and turned upright by its orientation tag (EXIF 1-8; any
 // other value draws it as it is). geom_ret, when given, receives the rectangle it occupies, measured from
-// the bottom-left corner. nsimg_p is kept for hacks' sake and changes nothing.
+// the bottom-left corner. nsimg_p is kept for hacks' sake and changes nothing. A picture decoded smaller than
+// its file passes the file's size as `stored`: the fit, and so geom_ret, depend on the file alone, not on how
+// far a decoder chose to shrink it.
 void ombrel_draw_NSImage_or_CGImage(Display *, Drawable, Bool nsimg_p, const QImage &picture, XRectangle *geom_ret,
-                                    int orientation);
+                                    int orientation, QSize stored = QSize());
 // The size a picture of width x height with the given orientation tag is shown at in d, in its stored
 // (unturned) orientation: what a decoder needs to produce, at most.
 void ombrel_picture_stored_size(Drawable d, int width, int height, int orientation, int *width_ret,

@@ -1,5 +1,7 @@
 #include "runner/DrowselCommand.h"
 
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QRegularExpression>
 
 QString DrowselCommand::usage()
@@ -13,7 +15,8 @@ QString DrowselCommand::usage()
         "  --fullscreen                run as the screen saver itself, full screen on every monitor;\n"
         "                              a key, a click or moving the pointer ends it\n"
         "  --window-id ID              draw inside the existing X11 window ID (0x-hex or decimal)\n"
-        "  --frames N --output FILE    draw N frames off screen and write the last one as a PNG\n"
+        "  --frames N --output FILE    draw N frames off screen and write the last one, in the picture\n"
+        "                              format the name ends in (.png, .jpg, .bmp, ...)\n"
         "  --prefs                     open the saver's preferences beside it; each change shows at once,\n"
         "                              OK keeps the changes and Cancel drops them\n"
         "  --help                      show this help\n"
@@ -103,6 +106,19 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
         return fail("no saver named (see drowsel --list and drowsel --help)");
     if ((c.frames > 0) != !c.output.isEmpty())
         return fail("--frames and --output go together");
+    if (!c.output.isEmpty()) {
+        // The name says the format; one nobody can write is refused before anything is drawn.
+        const QString suffix = QFileInfo(c.output).suffix().toLower();
+        const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+        if (suffix.isEmpty() || !writable.contains(suffix.toLatin1())) {
+            QStringList names;
+            for (const QByteArray &f : writable)
+                names << "." + QString::fromLatin1(f);
+            return fail(QString("--output \"%1\" does not end in a picture type that can be written (%2)")
+                            .arg(c.output, names.join(", ")));
+        }
+        c.outputFormat = suffix.toLatin1();
+    }
     if (int(c.fullscreen) + int(bool(c.windowId)) + int(c.frames > 0) > 1)
         return fail("choose one of --fullscreen, --window-id and --frames");
     if (c.prefs && (c.fullscreen || c.windowId || c.frames > 0))

@@ -59,7 +59,7 @@ int renderOffScreen(QApplication &app, ScreenSaverView *view, const DrowselComma
         return 1;
     QImage frame = view->renderedFrame();
     view->stopAnimation();
-    if (!frame.save(c.output, "PNG"))
+    if (!frame.save(c.output, c.outputFormat.constData()))
         return complain(QString("cannot write %1").arg(c.output));
     printf("drowsel: %s: wrote frame %d (%dx%d) to %s\n", qPrintable(name), c.frames, frame.width(), frame.height(),
            qPrintable(QFileInfo(c.output).absoluteFilePath()));

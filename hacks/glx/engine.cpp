@@ -135,7 +135,11 @@ void reshape_engine(ModeInfo *mi, int width, int height)
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glFrustum(-1.0, 1.0, -1.0, 1.0, 1.5, 70.0);
+    // The shorter side sees -1..1 at the near plane and the longer one proportionally more, so the engine
+    // keeps its shape and its size at any aspect ratio.
+    const double w = width > 0 ? width : 1, h = height > 0 ? height : 1;
+    const double sx = w >= h ? w / h : 1, sy = w >= h ? 1 : h / w;
+    glFrustum(-sx, sx, -sy, sy, 1.5, 70.0);
     glMatrixMode(GL_MODELVIEW);
     e->win_w = width;
     e->win_h = height;

@@ -91,6 +91,17 @@ int colouredPixels(const QImage &image)
     return n;
 }
 
+// The rectangle that holds every coloured pixel.
+QRect inked(const QImage &image)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) != 0)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
 long residentKilobytes()
 {
     FILE *f = fopen("/proc/self/statm", "r");
@@ -399,4 +410,28 @@ TEST(EngineView, TitlesNameTheModelAtTheTopLeft)
             white += (c.pixel(x, y) & 0xffffff) == 0xffffff;
     EXPECT_GT(white, 50);
     EXPECT_EQ(with.copy(0, 80, 320, 160), without.copy(0, 80, 320, 160)) << "the engine is the same below";
+}
+
+TEST(EngineView, WideAndTallWindowsShowTheEngineAtTheSameSizeAndShape)
+{
+    auto square = makeEngine("BMW M3", QSize(270, 270));
+    const QRect expected = inked(startAndDraw(square.get(), "BMW M3", 1));
+    square->stopAnimation();
+    ASSERT_FALSE(expected.isEmpty());
+    // The longer side only sees more around the same picture, centred.
+    struct Case {
+        QSize size;
+        QPoint centreOffset;
+    } cases[] = {{QSize(480, 270), QPoint(105, 0)}, {QSize(270, 480), QPoint(0, 105)}};
+    for (const Case &c : cases) {
+        auto view = makeEngine("BMW M3", c.size);
+        const QRect seen = inked(startAndDraw(view.get(), "BMW M3", 1)).translated(-c.centreOffset);
+        view->stopAnimation();
+        for (int d : {seen.left() - expected.left(), seen.right() - expected.right(), seen.top() - expected.top(),
+                      seen.bottom() - expected.bottom()})
+            EXPECT_LE(abs(d), 1) << c.size.width() << "x" << c.size.height() << ": engine in " << seen.x() << ","
+                                 << seen.y() << " " << seen.width() << "x" << seen.height() << ", square shows "
+                                 << expected.x() << "," << expected.y() << " " << expected.width() << "x"
+                                 << expected.height();
+    }
 }

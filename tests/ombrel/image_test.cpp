@@ -118,6 +118,31 @@ TEST(Image, PutImageClipsToTheDrawableAndTheImage)
     XDestroyImage(image);
 }
 
+TEST(Image, AOneBitImageThroughAClipMaskPaintsBothColoursOnlyInsideTheMask)
+{
+    // The image's own stencil is a clip inside the context's clip mask: the two must meet, not replace or
+    // widen each other.
+    Target t(16, 8);
+    unsigned char bits[] = {0x55}; // columns 0, 2, 4 and 6 set
+    XImage *image = XCreateImage(nullptr, nullptr, 1, XYPixmap, 0, reinterpret_cast<char *>(bits), 8, 1, 8, 0);
+    Pixmap mask = XCreatePixmap(t.t.dpy, t.p, 4, 8, 1);
+    GC mgc = XCreateGC(t.t.dpy, mask, 0, nullptr);
+    XSetForeground(t.t.dpy, mgc, 1);
+    XFillRectangle(t.t.dpy, mask, mgc, 0, 0, 4, 8);
+    XFreeGC(t.t.dpy, mgc);
+    XSetClipMask(t.t.dpy, t.gc, mask);
+    XSetClipOrigin(t.t.dpy, t.gc, 5, 0); // columns 5 to 8 pass
+    XFreePixmap(t.t.dpy, mask);
+    XSetForeground(t.t.dpy, t.gc, kRed);
+    XSetBackground(t.t.dpy, t.gc, 0xff0000ff);
+    XPutImage(t.t.dpy, t.p, t.gc, image, 0, 0, 3, 2, 8, 1); // image columns 0-7 at 3-10
+    const unsigned long expected[] = {kBlack, kBlack, kRed, 0xff0000ff, kRed, 0xff0000ff, kBlack, kBlack};
+    for (int x = 3; x <= 10; ++x)
+        EXPECT_EQ(pixel_of(t.t.dpy, t.p, x, 2), expected[x - 3]) << "column " << x;
+    image->data = nullptr;
+    XDestroyImage(image);
+}
+
 TEST(Image, OneBitImagesPaintForegroundAndBackground)
 {
     Target t(16, 8);

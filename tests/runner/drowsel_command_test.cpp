@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -80,6 +81,8 @@ TEST(DrowselCommand, BadInputIsOneLineAndStatusOne)
         {{"Patchwork", "-delay", "abc"}, "Patchwork: switch \"-delay\" takes a number, not \"abc\""},
         {{"Patchwork", "-count", "12x"}, "switch \"-count\" takes a number, not \"12x\""},
         {{"--window-id"}, "--window-id needs a window number"},
+        {{"--frames", "1", "--output", "x.nosuch", "Patchwork"}, "--output \"x.nosuch\" does not end in a picture type"},
+        {{"--frames", "1", "--output", "frame", "Patchwork"}, "that can be written (.bmp, "},
     };
     for (const Case &c : cases) {
         Outcome r = drowsel(c.args);
@@ -161,6 +164,24 @@ TEST(DrowselCommand, DrawsFramesOffScreenWithoutSavingItsSwitches)
         auto saved = PreferencesFile::parse(prefs.readAll());
         ASSERT_TRUE(saved);
         EXPECT_FALSE(saved->contains("count"));
+    }
+}
+
+TEST(DrowselCommand, WritesTheFramesPictureInTheFormatItsNameAsksFor)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    struct Case {
+        const char *name, *format;
+    } cases[] = {{"f.jpg", "jpeg"}, {"f.JPEG", "jpeg"}, {"f.bmp", "bmp"}, {"f.png", "png"}};
+    for (const Case &c : cases) {
+        QString file = dir.filePath(c.name);
+        Outcome r = drowsel({"Patchwork", "--frames", "1", "--size", "32x24", "--output", file}, env);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err.toStdString();
+        QImageReader reader(file);
+        reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(reader.format(), c.format) << c.name;
     }
 }
 
