@@ -1,7 +1,7 @@
-// Starts and stops one Engine view many times in one process (10,000 by default) and prints its resident
-// memory as it goes; every hundredth start's second frame must equal the very first start's (a fresh engine:
-// crank angle 0, no flash). The second, because the context and its GL state outlive a stop: the first frame
-// of a later start sees the material the previous start's last frame left.
+// Starts and stops one Engine view with the frame-rate meter many times in one process (10,000 by default) and
+// prints its resident memory and the GL objects the runs left as it goes; every hundredth start's first frame
+// must equal the very first start's (a fresh engine: crank angle 0, no flash), and no stop may leave a GL
+// object of its run alive.
 #include "platform/Bundle.h"
 #include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"
@@ -32,6 +32,7 @@ int main(int argc, char **argv)
     defaults.setArgument("titles", true);
     defaults.setArgument("move", false);
     defaults.setArgument("spin", false);
+    defaults.setArgument("doFPS", true);
     std::unique_ptr<ScreenSaverView> view(bundle->principalClass()(QRect(0, 0, 160, 120), true));
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->show();
@@ -41,26 +42,32 @@ int main(int argc, char **argv)
     clock.start();
     QImage first;
     long warm = 0;
+    long left = 0;
     for (long i = 0; i < cycles; ++i) {
         view->startAnimation();
         view->animateOneFrame();
         if (i % 100 == 0) {
-            view->animateOneFrame();
             QImage frame = view->renderedFrame();
             if (first.isNull())
                 first = frame;
             else if (frame != first) {
-                fprintf(stderr, "start %ld: the second frame differs from the first start's\n", i);
+                fprintf(stderr, "start %ld: the first frame differs from the first start's\n", i);
                 view->stopAnimation();
                 return 1;
             }
         }
+        view->animateOneFrame();
         view->stopAnimation();
+        left += view->runCounters().glObjectsLeftByRun;
+        if (view->runCounters().liveGLObjects != 0) {
+            fprintf(stderr, "start %ld: %ld GL objects alive after the stop\n", i, view->runCounters().liveGLObjects);
+            return 1;
+        }
         if (i == 99)
             warm = residentKilobytes();
         if ((i + 1) % 1000 == 0 || i + 1 == cycles || i == 99)
-            printf("cycles %6ld  resident %6ld kB  %.1f ms per cycle\n", i + 1, residentKilobytes(),
-                   double(clock.elapsed()) / double(i + 1));
+            printf("cycles %6ld  resident %6ld kB  %.1f ms per cycle  GL objects left by runs %ld\n", i + 1,
+                   residentKilobytes(), double(clock.elapsed()) / double(i + 1), left);
         fflush(stdout);
     }
     printf("resident after 100 cycles %ld kB, after %ld cycles %ld kB\n", warm, cycles, residentKilobytes());

@@ -1,5 +1,5 @@
-// Arbitrary XML descriptions through the preferences sheet. A description that does not match the
-// switch table stops the program by design; here the stop unwinds instead, so only real faults end a run.
+// Arbitrary XML descriptions through the preferences sheet: one that cannot be built gives no sheet, so
+// only real faults end a run.
 #include "sheet/DrowselConfigSheet.h"
 #include "sheet/SheetDescription.h"
 
@@ -17,13 +17,6 @@
 void makeApplication(int *argc, char ***argv);
 
 namespace {
-
-struct Stopped {};
-
-void unwind(const char *)
-{
-    throw Stopped();
-}
 
 const std::vector<XrmOptionDescRec> kOptions = withBuiltinSwitches({
     {"-delay", ".delay", XrmoptionSepArg, nullptr},
@@ -55,21 +48,17 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // Preferences of the fuzzer's own, never the user's.
     setenv("XDG_CONFIG_HOME", qPrintable(QDir::tempPath() + "/drowsel-fuzz-config"), 1);
     makeApplication(argc, argv);
-    set_sheet_fatal_handler(unwind);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QByteArray text(reinterpret_cast<const char *>(data), int(size));
-    try {
-        std::unique_ptr<DrowselConfigSheet> sheet(
-            DrowselConfigSheet::createFromText(text, "fuzz.xml", kOptions.data(), controller()));
-        if (sheet) {
-            sheet->resetClicked();
-            sheet->cancelClicked();
-        }
-    } catch (const Stopped &) {
+    std::unique_ptr<DrowselConfigSheet> sheet(
+        DrowselConfigSheet::createFromText(text, "fuzz.xml", kOptions.data(), controller()));
+    if (sheet) {
+        sheet->resetClicked();
+        sheet->cancelClicked();
     }
     description_html(QString::fromUtf8(text));
     return 0;

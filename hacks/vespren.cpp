@@ -52,9 +52,69 @@ void give_back_screen_number(int n)
         screens_in_use[size_t(n)] = false;
 }
 
-// Text variables the adapter filled, by variable address: a later init frees the copy it gave before
-// (only if the hack still holds that very copy), so restarts do not leak one text per start.
-std::map<void *, char *> given_texts;
+// One run of a hack: its ModeInfo (first, so that the closure the host holds is the run's address) and
+// the run's values of the hack's variables. The variables are process-wide by the interface's nature: the
+// adapter puts the run's values into them on entry to each of its callbacks and takes them back after, so
+// two views of one hack each run with their own, and a text given to one run is freed with that run.
+union VarValue {
+    char *text;
+    float real;
+    int integer;
+    Bool boolean;
+};
+struct VesprenRun {
+    ModeInfo mi;
+    VarValue *values;
+    char **given; // the texts this run's init allocated, by variable
+};
+
+VesprenRun *run_of(void *closure)
+{
+    return reinterpret_cast<VesprenRun *>(closure);
+}
+
+const ModeSpecOpt *opts_of(const ModeInfo *mi)
+{
+    return mi->vmft->opts;
+}
+
+int var_count(const ModeInfo *mi)
+{
+    return opts_of(mi) ? opts_of(mi)->numvarsdesc : 0;
+}
+
+void load_variables(VesprenRun *run)
+{
+    for (int i = 0; i < var_count(&run->mi); ++i) {
+        const argtype &var = opts_of(&run->mi)->vars[i];
+        switch (var.type) {
+        case t_String: *static_cast<char **>(var.var) = run->values[i].text; break;
+        case t_Float: *static_cast<float *>(var.var) = run->values[i].real; break;
+        case t_Int: *static_cast<int *>(var.var) = run->values[i].integer; break;
+        case t_Bool: *static_cast<Bool *>(var.var) = run->values[i].boolean; break;
+        }
+    }
+}
+
+void keep_variables(VesprenRun *run)
+{
+    for (int i = 0; i < var_count(&run->mi); ++i) {
+        const argtype &var = opts_of(&run->mi)->vars[i];
+        switch (var.type) {
+        case t_String: run->values[i].text = *static_cast<char **>(var.var); break;
+        case t_Float: run->values[i].real = *static_cast<float *>(var.var); break;
+        case t_Int: run->values[i].integer = *static_cast<int *>(var.var); break;
+        case t_Bool: run->values[i].boolean = *static_cast<Bool *>(var.var); break;
+        }
+    }
+}
+
+// Brackets a call into the hack with the run's variables in place.
+struct RunVariables {
+    explicit RunVariables(VesprenRun *r) : run(r) { load_variables(run); }
+    ~RunVariables() { keep_variables(run); }
+    VesprenRun *run;
+};
 
 char *duplicate(const std::string &s)
 {
@@ -259,35 +319,49 @@ void load_gc_font(ModeInfo *mi)
     free(name);
 }
 
-void fill_variables(ModeInfo *mi)
+void fill_variables(VesprenRun *run)
 {
-    const ModeSpecOpt *opts = mi->vmft->opts;
-    int numvars = opts ? opts->numvarsdesc : 0;
+    ModeInfo *mi = &run->mi;
+    int numvars = var_count(mi);
+    run->values = static_cast<VarValue *>(calloc(size_t(numvars) + 1, sizeof(VarValue)));
+    run->given = static_cast<char **>(calloc(size_t(numvars) + 1, sizeof(char *)));
     for (int i = 0; i < numvars; ++i) {
-        const argtype &var = opts->vars[i];
+        const argtype &var = opts_of(mi)->vars[i];
+        VarValue &v = run->values[i];
         switch (var.type) {
-        case t_String: {
-            auto **slot = static_cast<char **>(var.var);
-            auto given = given_texts.find(var.var);
-            if (given != given_texts.end() && *slot == given->second)
-                free(*slot);
-            *slot = get_string_resource(mi->dpy, var.name, var.classname);
-            given_texts[var.var] = *slot;
+        case t_String:
+            v.text = run->given[i] = get_string_resource(mi->dpy, var.name, var.classname);
             break;
-        }
         case t_Float:
-            *static_cast<float *>(var.var) = float(get_float_resource(mi->dpy, var.name, var.classname));
+            v.real = float(get_float_resource(mi->dpy, var.name, var.classname));
             break;
         case t_Int:
-            *static_cast<int *>(var.var) = get_integer_resource(mi->dpy, var.name, var.classname);
+            v.integer = get_integer_resource(mi->dpy, var.name, var.classname);
             break;
         case t_Bool:
-            *static_cast<Bool *>(var.var) = get_boolean_resource(mi->dpy, var.name, var.classname);
+            v.boolean = get_boolean_resource(mi->dpy, var.name, var.classname);
             break;
         default:
             vespren_abort("unknown type of variable \"%s\"", var.name);
         }
     }
+}
+
+// The texts the run was given go with it, unless the hack let go of them itself; a variable left
+// holding one is cleared, so nothing reads a freed text.
+void free_variables(VesprenRun *run)
+{
+    for (int i = 0; i < var_count(&run->mi); ++i) {
+        const argtype &var = opts_of(&run->mi)->vars[i];
+        if (var.type != t_String || !run->given[i] || run->values[i].text != run->given[i])
+            continue;
+        auto **slot = static_cast<char **>(var.var);
+        if (*slot == run->given[i])
+            *slot = nullptr;
+        free(run->given[i]);
+    }
+    free(run->values);
+    free(run->given);
 }
 
 } // namespace
@@ -304,18 +378,13 @@ void vespren_setup(drowsel_function_table *dwft, void *setup_arg)
     dwft->free_cb = vespren_free;
     progclass = vmft->progclass;
 
+    // Built once per hack table and never written after: every view's table points at the same records,
+    // which live as long as the hack's code.
     static std::map<const vespren_function_table *, SetupTables> built;
     auto found = built.find(vmft);
-    if (found == built.end()) {
-        SetupTables tables;
-        tables.options = build_switches(vmft);
-        tables.defaults = build_defaults(vmft);
-        found = built.emplace(vmft, tables).first;
-        dwft->options = tables.options;
-    } else if (!dwft->options) {
-        dwft->options = found->second.options;
-    }
-    // Otherwise the table already holds the switches, merged with the host's by an earlier view.
+    if (found == built.end())
+        found = built.emplace(vmft, SetupTables{build_switches(vmft), build_defaults(vmft)}).first;
+    dwft->options = found->second.options;
     dwft->defaults = found->second.defaults;
     dwft->progclass = vmft->progclass;
 }
@@ -327,7 +396,8 @@ void *vespren_init(Display *dpy, Window window, void *setup_arg)
         fprintf(stderr, "%s: vespren_init: no hack table\n", progname);
         abort();
     }
-    auto *mi = static_cast<ModeInfo *>(calloc(1, sizeof(ModeInfo)));
+    auto *run = static_cast<VesprenRun *>(calloc(1, sizeof(VesprenRun)));
+    ModeInfo *mi = &run->mi;
     mi->vmft = vmft;
     mi->dpy = dpy;
     mi->window = window;
@@ -371,9 +441,10 @@ void *vespren_init(Display *dpy, Window window, void *setup_arg)
         mi->pause = 100000000;
 
     load_gc_font(mi);
-    fill_variables(mi);
+    fill_variables(run);
 
     XClearWindow(dpy, window);
+    RunVariables variables(run);
     vmft->hack_init(mi);
     return mi;
 }
@@ -381,6 +452,7 @@ void *vespren_init(Display *dpy, Window window, void *setup_arg)
 unsigned long vespren_draw(Display *, Window, void *closure)
 {
     auto *mi = static_cast<ModeInfo *>(closure);
+    RunVariables variables(run_of(closure));
     long remembered = mi->pause;
     mi->vmft->hack_draw(mi);
     long delay = mi->pause;
@@ -393,6 +465,7 @@ void vespren_reshape(Display *, Window, void *closure, unsigned int, unsigned in
     auto *mi = static_cast<ModeInfo *>(closure);
     if (!mi || !mi->vmft->hack_reshape)
         return;
+    RunVariables variables(run_of(closure));
     XGetWindowAttributes(mi->dpy, mi->window, &mi->xgwa);
     mi->vmft->hack_reshape(mi, mi->xgwa.width, mi->xgwa.height);
 }
@@ -402,6 +475,7 @@ Bool vespren_event(Display *, Window, void *closure, XEvent *event)
     auto *mi = static_cast<ModeInfo *>(closure);
     if (!mi || !mi->vmft->hack_handle_events)
         return False;
+    RunVariables variables(run_of(closure));
     return mi->vmft->hack_handle_events(mi, event);
 }
 
@@ -411,8 +485,11 @@ void vespren_free(Display *, Window, void *closure)
     if (!mi)
         return;
     // The hack frees its state for this screen first, while the screen is still whole.
-    if (mi->vmft->hack_free)
+    if (mi->vmft->hack_free) {
+        RunVariables variables(run_of(closure));
         mi->vmft->hack_free(mi);
+    }
+    free_variables(run_of(closure));
 
     Colormap cmap = mi->xgwa.colormap;
     unsigned long black_and_white[2] = {mi->black, mi->white};
@@ -424,5 +501,5 @@ void vespren_free(Display *, Window, void *closure)
     if (mi->gc)
         XFreeGC(mi->dpy, mi->gc);
     give_back_screen_number(mi->screen_number);
-    free(mi);
+    free(run_of(closure));
 }

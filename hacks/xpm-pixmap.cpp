@@ -12,10 +12,8 @@ namespace {
 Pixmap xpm_to_pixmap_1(Display *dpy, Window window, int *width_ret, int *height_ret, Pixmap *mask_ret,
                        const char *filename, const char *const *xpm_data)
 {
-    if (filename) {
-        fprintf(stderr, "%s: no files: not compiled with XPM or Pixbuf support.\n", progname);
-        exit(1);
-    }
+    if (filename)
+        drowsel_fatal("no files: not compiled with XPM or Pixbuf support.");
     if (!xpm_data)
         abort();
     if (width_ret)

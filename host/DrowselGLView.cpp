@@ -1,17 +1,9 @@
 #include "host/DrowselGLView.h"
 
+#include <drowsel/fps.h>
 #include <drowsel/vespren.h>
 #include "platform/GLContext.h"
 #include "platform/PlatformLog.h"
-
-#include <cstdlib>
-
-namespace {
-
-// init_GL hands out the address of this one value; it means nothing to hacks.
-GLXContext the_context_handle = nullptr;
-
-} // namespace
 
 DrowselGLView::DrowselGLView(const QRect &frame, bool isPreview, QWidget *parent)
     : DrowselView(frame, isPreview, parent)
@@ -71,20 +63,20 @@ GLXContext *DrowselGLView::initGL()
         auto context = GLContext::create(this, GLPixelFormat::fromAttributes(attributes), offScreen);
         if (!context && GLPixelFormat::fromAttributes(attributes).sampleBuffers > 0)
             context = GLContext::create(this, GLPixelFormat::fromAttributes(withoutSamples(attributes)), offScreen);
-        if (!context) {
-            platform_log("unable to create NSOpenGLPixelFormat");
-            exit(1);
-        }
+        if (!context)
+            drowsel_fatal("unable to create NSOpenGLPixelFormat");
         ogl_ctx = std::move(context);
     }
     ogl_ctx->setSwapInterval(1);
     ogl_ctx->makeCurrent();
+    ogl_ctx->setShown(true);
     check_gl_error("makeCurrentContext");
+    m_run.begin(ogl_ctx->isOffScreen());
     resizeContext();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     check_gl_error("init_GL");
-    return &the_context_handle;
+    return &m_contextHandle;
 }
 
 void DrowselGLView::prepareContext()
@@ -112,29 +104,44 @@ void DrowselGLView::frameSizeChanged()
 
 void DrowselGLView::paintEvent(QPaintEvent *event)
 {
-    if (!ogl_ctx)
+    if (!ogl_ctx || !failure().isEmpty())
         DrowselView::paintEvent(event);
 }
 
 void DrowselGLView::stopAnimation()
 {
     DrowselView::stopAnimation();
-    if (ogl_ctx)
-        ogl_ctx->doneCurrent();
+    if (!ogl_ctx)
+        return;
+    if (m_run.isActive()) {
+        ogl_ctx->makeCurrent();
+        freeMeterLists();
+        m_counters.glObjectsLeftByRun = m_run.end();
+        m_counters.liveGLObjects = m_run.liveObjects();
+    }
+    if (!failure().isEmpty())
+        ogl_ctx->setShown(false);
+    ogl_ctx->doneCurrent();
+}
+
+void DrowselGLView::freeMeterLists()
+{
+    if (fpst && fpst->font_dlist && fpst->font) {
+        glDeleteLists(GLuint(fpst->font_dlist), GLsizei(fpst->font->max_char_or_byte2 + 1));
+        fpst->font_dlist = 0;
+    }
 }
 
 QImage DrowselGLView::renderedFrame()
 {
-    return ogl_ctx ? ogl_ctx->grabFrame() : DrowselView::renderedFrame();
+    return ogl_ctx && failure().isEmpty() ? ogl_ctx->grabFrame() : DrowselView::renderedFrame();
 }
 
 GLXContext *drowsel_init_GL(Display *dpy, Window window)
 {
     DrowselGLView *view = DrowselGLView::forWindow(window);
-    if (!view) {
-        platform_log("%s: init_GL: the window belongs to no OpenGL view", progname);
-        exit(1);
-    }
+    if (!view)
+        drowsel_fatal("init_GL: the window belongs to no OpenGL view");
     return view->initGL();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/DrowselView.h"
+#include "host/GLRunState.h"
 #include <drowsel/screenhack_gl.h>
 
 #include <memory>
@@ -9,7 +10,8 @@
 class GLContext;
 
 // The host of an OpenGL hack: owns the view's OpenGL context, made by the hack's first init_GL and kept across
-// stop and start, and makes it current before every callback that may draw.
+// stop and start, and makes it current before every callback that may draw. Each run starts from the state of
+// a fresh context; what it made goes with its stop.
 class DrowselGLView : public DrowselView {
 public:
     DrowselGLView(const QRect &frame, bool isPreview, QWidget *parent = nullptr);
@@ -39,7 +41,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Deletes the frame-rate meter's glyph lists, which the host made in the hack's context.
+    void freeMeterLists();
+
     std::unique_ptr<GLContext> ogl_ctx;
+    GLRunState m_run;
+    // What init_GL hands this view's hack: one handle per view.
+    GLXContext m_contextHandle = nullptr;
 };
 
 // The view half of init_GL, for a hack's display and window.

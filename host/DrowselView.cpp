@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
-#include <map>
 #include <typeinfo>
 
 namespace {
@@ -82,12 +81,24 @@ void DrowselView::setShellPath()
     prependToPath(QFile::encodeName(resources));
 }
 
+// The programs a hack starts read the saver's preferences domain from the environment. The environment is
+// the process's, so the variable is set again on entry to each callback of this view's hack: a program
+// started from a callback always sees the domain of the view it was started for.
 void DrowselView::setResourcesEnv(const QString &name)
 {
     auto bundle = Bundle::bundleForObject(this);
     DROWSEL_ASSERT(bundle, "DrowselView::setResourcesEnv", kSource, "no bundle for class %s",
                    qPrintable(className()));
-    DROWSEL_ASSERT(setenv("DROWSEL_CLASSPATH", name.toUtf8().constData(), 1) == 0, "DrowselView::setResourcesEnv",
+    m_domain = name.toUtf8();
+    exportDomain();
+}
+
+void DrowselView::exportDomain()
+{
+    const char *now = getenv("DROWSEL_CLASSPATH");
+    if (m_domain.isEmpty() || (now && m_domain == now))
+        return;
+    DROWSEL_ASSERT(setenv("DROWSEL_CLASSPATH", m_domain.constData(), 1) == 0, "DrowselView::exportDomain",
                    kSource, "setenv: %s", strerror(errno));
 }
 
@@ -95,53 +106,56 @@ DrowselView::DrowselView(const QRect &frame, bool isPreview, QWidget *parent)
     : ScreenSaverView(frame, isPreview, parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    dwft = findFunctionTable();
+    // The hack's setup fills this view's copy of the table: views of one saver share nothing they write.
+    m_table = *findFunctionTable();
     setShellPath();
 
+    OmbrelCallbackScope scope(this);
     setup_p = true;
-    XrmOptionDescRec *options = setUpTable(dwft);
+    if (dwft->setup_cb)
+        dwft->setup_cb(dwft, dwft->setup_arg);
+    progname = progclass = dwft->progclass;
 
     QString name = UserDefaults::saverDomain(QString::fromUtf8(dwft->progclass));
     setResourcesEnv(name);
 
+    size_t nBuiltinOptions = countUntilNull(default_options, optionEnd);
+    size_t nHackOptions = countUntilNull(dwft->options, optionEnd);
+    m_switches.assign(default_options, default_options + nBuiltinOptions);
+    if (nHackOptions)
+        m_switches.insert(m_switches.end(), dwft->options, dwft->options + nHackOptions);
+    m_switches.push_back({nullptr, nullptr, 0, nullptr});
+    dwft->options = m_switches.data();
+
     size_t nBuiltinDefaults = countUntilNull(default_defaults, lineEnd);
     size_t nHackDefaults = countUntilNull(dwft->defaults, lineEnd);
-    auto *defaults = static_cast<const char **>(calloc(nBuiltinDefaults + nHackDefaults + 1, sizeof(char *)));
-    memcpy(defaults, default_defaults, nBuiltinDefaults * sizeof(char *));
+    std::vector<const char *> defaults(default_defaults, default_defaults + nBuiltinDefaults);
     if (nHackDefaults)
-        memcpy(defaults + nBuiltinDefaults, dwft->defaults, nHackDefaults * sizeof(char *));
+        defaults.insert(defaults.end(), dwft->defaults, dwft->defaults + nHackDefaults);
+    defaults.push_back(nullptr);
 
-    m_prefsReader = std::make_unique<PrefsReader>(name, options, defaults);
-    free(defaults);
-
-    progname = progclass = dwft->progclass;
+    m_prefsReader = std::make_unique<PrefsReader>(name, dwft->options, defaults.data());
     next_frame_time = 0;
 }
 
-XrmOptionDescRec *DrowselView::setUpTable(drowsel_function_table *table)
+void DrowselView::enterCallback()
 {
-    // Once per table and process: the hack's setup runs once, and the table's switches become the built-in
-    // ones followed by the hack's, which the sheet and the command line read from then on.
-    static std::map<const drowsel_function_table *, XrmOptionDescRec *> merged;
-    auto at = merged.find(table);
-    if (at != merged.end())
-        return at->second;
-    if (table->setup_cb)
-        table->setup_cb(table, table->setup_arg);
-    size_t nBuiltinOptions = countUntilNull(default_options, optionEnd);
-    size_t nHackOptions = countUntilNull(table->options, optionEnd);
-    auto *options = static_cast<XrmOptionDescRec *>(calloc(nBuiltinOptions + nHackOptions + 1, sizeof(XrmOptionDescRec)));
-    memcpy(options, default_options, nBuiltinOptions * sizeof(XrmOptionDescRec));
-    if (nHackOptions)
-        memcpy(options + nBuiltinOptions, table->options, nHackOptions * sizeof(XrmOptionDescRec));
-    table->options = options;
-    merged[table] = options;
-    return options;
+    m_outside.push_back({progname, progclass, ya_random_use(&m_random)});
+    // A table names its hack once its setup has run; a setup still running prints under the name before.
+    if (dwft->progclass)
+        progname = progclass = dwft->progclass;
+    exportDomain();
+    prepareContext();
 }
 
-void DrowselView::prepareContext()
+void DrowselView::leaveCallback()
 {
-    progname = progclass = dwft->progclass;
+    DROWSEL_ASSERT(!m_outside.empty(), "DrowselView::leaveCallback", kSource, "no callback to leave");
+    Outside was = m_outside.back();
+    m_outside.pop_back();
+    progname = was.progname;
+    progclass = was.progclass;
+    ya_random_use(was.random);
 }
 
 UserDefaultsController *DrowselView::userDefaultsController()

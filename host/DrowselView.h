@@ -4,10 +4,12 @@
 #include "host/PrefsReader.h"
 #include "ombrel/ombrel_private.h"
 #include "platform/ScreenSaverView.h"
+#include <drowsel/yarandom.h>
 
 #include <QImage>
 
 #include <memory>
+#include <vector>
 
 class GraphicsContext;
 class QInputEvent;
@@ -23,18 +25,19 @@ public:
 
     PrefsReader *prefsReader() override { return m_prefsReader.get(); }
     UserDefaultsController *userDefaultsController();
+    // This view's own copy of its hack's table, as the setup left it, with the merged switches and the
+    // frame-rate callback in use. The bundle's exported table is never written.
     drowsel_function_table *functionTable() const { return dwft; }
-    // Sets a hack's table up, once per table and process: runs its setup and merges the built-in switches
-    // ahead of the hack's own into table->options. Returns the merged switches; later calls return them at once.
-    static XrmOptionDescRec *setUpTable(drowsel_function_table *table);
+    const XrmOptionDescRec *commandLineSwitches() const override { return dwft->options; }
+    QString preferencesDomain() const override { return QString::fromUtf8(m_domain); }
 
     void startAnimation() override;
     void stopAnimation() override;
     void animateOneFrame() override;
 
     void setDrawsEveryTick(bool on) override { m_drawsEveryTick = on; }
-    // A copy of its own: later frames do not draw into it.
-    QImage renderedFrame() override { return m_surface.copy(); }
+    // A copy of its own: later frames do not draw into it. After a fatal error, the picture of its reason.
+    QImage renderedFrame() override;
 
     bool hasConfigureSheet() const override { return true; }
     QWidget *configureSheet() override;
@@ -43,12 +46,23 @@ public:
     // Offers a platform event to the hack as an X event of the given type; true when the hack took it.
     bool doEvent(QInputEvent *event, int type);
 
-    // Makes this view's drawing state current before a callback of the hack (frames, events, Xt timeouts
-    // and inputs): names the program after this view's hack. A view drawing with OpenGL extends it to make
-    // its context current.
-    void prepareContext() override;
+    // While a callback of this view's hack runs, the process-wide progname and progclass name its hack,
+    // ya_random() draws from this view's stream and DROWSEL_CLASSPATH (for the programs a hack starts)
+    // names its preferences; then its drawing state is made current (prepareContext).
+    void enterCallback() override;
+    void leaveCallback() override;
+    void runHackCallback(const std::function<void()> &callback) override;
 
 protected:
+    // Makes the view's drawing state current; a view drawing with OpenGL makes its context current.
+    virtual void prepareContext() {}
+    // Runs a callback of the hack inside the view's bracket; a fatal error of the hack ends this view's run.
+    // False when it did.
+    bool runHack(const std::function<void()> &callback);
+    // Ends the run after a fatal error of the hack: logs the reason under the saver's name and shows it in
+    // the view. `freeHack` is false when the hack's state is not whole (its init or free failed).
+    void failRun(const std::string &reason, bool freeHack);
+
     virtual void resizeContext() {}
 
     drowsel_function_table *findFunctionTable();
@@ -76,7 +90,8 @@ protected:
     void keyDown(QKeyEvent *event) override;
     void keyUp(QKeyEvent *event) override;
 
-    drowsel_function_table *dwft = nullptr;
+    drowsel_function_table m_table{};
+    drowsel_function_table *dwft = &m_table;
     std::unique_ptr<PrefsReader> m_prefsReader;
     bool setup_p = false;
     bool initted_p = false;
@@ -88,12 +103,29 @@ protected:
     void *xdata = nullptr;
     fps_state *fpst = nullptr;
 
+    // What the view shows after a fatal error of its hack: the reason, white on black.
+    QImage failureImage() const;
+
 private:
     QString className() const;
+    void exportDomain();
     void resizeSurface();
     void scheduleNextFrame(double now);
 
+    // The built-in switches followed by the hack's, ended by a zero record.
+    std::vector<XrmOptionDescRec> m_switches;
+    QByteArray m_domain;
+    ya_random_stream m_random = ya_random_new_stream();
+    // What was in force outside each open callback bracket, innermost last.
+    struct Outside {
+        const char *progname;
+        const char *progclass;
+        ya_random_stream *random;
+    };
+    std::vector<Outside> m_outside;
+
     bool m_drawsEveryTick = false;
+    bool m_freeing = false;
     double m_lastFrameEnd = 0; // when the last drawn frame ended, for the meter's idle time
     double m_frameSlot = 0; // when the last frame was due (or began, when late)
     double m_tickDue = 0;   // what the view's timer is armed for

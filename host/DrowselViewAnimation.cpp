@@ -4,6 +4,7 @@
 
 #include <drowsel/fps.h>
 
+#include "utils/HackFatal.h"
 #include "host/PrefsReader.h"
 #include "platform/FrameTimer.h"
 #include "platform/GraphicsContext.h"
@@ -46,8 +47,9 @@ void DrowselView::stopAnimation()
 {
     DROWSEL_ASSERT(isAnimating(), "DrowselView::stopAnimation", kSource, "not animating");
     if (initted_p) {
-        prepareContext();
-        dwft->free_cb(xdpy, xwindow, xdata);
+        m_freeing = true;
+        runHack([&] { dwft->free_cb(xdpy, xwindow, xdata); });
+        m_freeing = false;
         initted_p = false;
         xdata = nullptr;
         // Whatever the hack left armed or watched ends with its run: nothing calls into freed state.
@@ -66,12 +68,14 @@ void DrowselView::animateOneFrame()
         initted_p = true;
         resized_p = false;
         DROWSEL_ASSERT(!xdata, "DrowselView::animateOneFrame", kSource, "xdata already initialized");
-        prepareContext();
+        OmbrelCallbackScope scope(this);
+        // This view's own stream: re-seeding it leaves every other view's sequence as it was.
         ya_rand_init(0);
         XSetWindowBackground(xdpy, xwindow, get_pixel_resource(xdpy, nullptr, "background", "Background"));
         XClearWindow(xdpy, xwindow);
         setMouseTracking(true);
-        xdata = dwft->init_cb(xdpy, xwindow, dwft->setup_arg);
+        if (!runHack([&] { xdata = dwft->init_cb(xdpy, xwindow, dwft->setup_arg); }))
+            return;
         // Each start gets a fresh meter, or none when the overlay was switched off since the last run.
         fps_free(fpst);
         fpst = fps_init(xdpy, xwindow);
@@ -93,16 +97,23 @@ void DrowselView::animateOneFrame()
     if (fpst && m_lastFrameEnd > 0 && start > m_lastFrameEnd)
         fps_slept(fpst, (unsigned long)((start - m_lastFrameEnd) * 1000000.0));
 
-    prepareContext();
+    OmbrelCallbackScope scope(this);
     if (resized_p) {
         resizeContext();
         QSizeF size = frameSize();
-        dwft->reshape_cb(xdpy, xwindow, xdata, (unsigned int)size.width(), (unsigned int)size.height());
         resized_p = false;
+        if (!runHack([&] { dwft->reshape_cb(xdpy, xwindow, xdata, (unsigned int)size.width(), (unsigned int)size.height()); }))
+            return;
     }
-    unsigned long delay = dwft->draw_cb(xdpy, xwindow, xdata);
-    if (fpst)
-        dwft->fps_cb(xdpy, xwindow, fpst, xdata);
+    unsigned long delay = 0;
+    bool drawn = runHack([&] {
+        delay = dwft->draw_cb(xdpy, xwindow, xdata);
+        if (fpst)
+            dwft->fps_cb(xdpy, xwindow, fpst, xdata);
+    });
+    if (!drawn)
+        return;
+    ++m_counters.framesDrawn;
     XSync(xdpy, False);
     // The frame reaches the screen once, after the draw: nothing shows half a frame.
     update();
@@ -126,6 +137,35 @@ void DrowselView::scheduleNextFrame(double now)
     double due = std::max(next_frame_time, m_frameSlot + refreshPeriod());
     m_tickDue = std::max(due, now);
     scheduleTickAt(m_tickDue);
+}
+
+bool DrowselView::runHack(const std::function<void()> &callback)
+{
+    try {
+        OmbrelCallbackScope scope(this);
+        callback();
+        return true;
+    } catch (const HackFatal &fatal) {
+        failRun(fatal.reason, xdata && !m_freeing);
+        return false;
+    }
+}
+
+void DrowselView::runHackCallback(const std::function<void()> &callback)
+{
+    runHack(callback);
+}
+
+void DrowselView::failRun(const std::string &reason, bool freeHack)
+{
+    platform_log("%s: %s", dwft->progclass, reason.c_str());
+    if (!freeHack) {
+        // Half-made or half-freed: the hack's state is left as it is rather than freed on a guess.
+        initted_p = false;
+        xdata = nullptr;
+        ombrel_sources_clear(xdpy);
+    }
+    endRunWithFailure(QString::fromUtf8(reason.c_str()));
 }
 
 void DrowselView::frameSizeChanged()
@@ -194,9 +234,36 @@ int DrowselView::screenAt(float x, float y)
     return screenIndexAt(QPointF(x, y));
 }
 
+QImage DrowselView::failureImage() const
+{
+    QSize size = frameSize().toSize().expandedTo(QSize(1, 1));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    QFont font = p.font();
+    font.setPixelSize(std::max(10, std::min(18, size.height() / 12)));
+    p.setFont(font);
+    p.setPen(Qt::white);
+    const int margin = font.pixelSize();
+    p.drawText(QRect(QPoint(margin, margin), size - QSize(2 * margin, 2 * margin)),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, failure());
+    return image;
+}
+
+QImage DrowselView::renderedFrame()
+{
+    return failure().isEmpty() ? m_surface.copy() : failureImage();
+}
+
 void DrowselView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (!failure().isEmpty()) {
+        QImage image = failureImage();
+        image.setDevicePixelRatio(devicePixelRatioF());
+        p.drawImage(QPointF(0, 0), image);
+        return;
+    }
     if (!xwindow) {
         p.fillRect(rect(), Qt::black);
         return;

@@ -78,8 +78,9 @@ bool DrowselView::doEvent(QInputEvent *event, int type)
         platform_assert_failed("DrowselView::doEvent", "host/DrowselView", "not an event type: %d", type);
     }
 
-    prepareContext();
-    bool taken = dwft->event_cb(xdpy, xwindow, xdata, &xe);
+    bool taken = false;
+    if (!runHack([&] { taken = dwft->event_cb(xdpy, xwindow, xdata, &xe); }))
+        return true;
     if (taken) {
         event->accept();
         // What the hack drew in answer shows with the next frame or now, whichever comes first.

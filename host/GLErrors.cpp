@@ -1,10 +1,7 @@
-// OpenGL errors as hacks see them: a checkpoint name, the error's text, and the end of the process.
+// OpenGL errors as hacks see them: a checkpoint name, the error's text, and the end of the view's run.
 #include <drowsel/screenhack_gl.h>
 
-#include "platform/PlatformLog.h"
-
 #include <cstdio>
-#include <cstdlib>
 
 void clear_gl_error()
 {
@@ -32,6 +29,5 @@ void check_gl_error(const char *name)
         text = buffer;
         break;
     }
-    platform_log("%s GL error: %s", name, text);
-    exit(1);
+    drowsel_fatal("%s GL error: %s", name, text);
 }

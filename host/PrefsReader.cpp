@@ -1,6 +1,7 @@
 #include "host/PrefsReader.h"
 
 #include "host/SwitchTables.h"
+#include "platform/JsonText.h"
 #include "platform/PlatformLog.h"
 #include "platform/ResourceValue.h"
 #include "platform/UserDefaults.h"
@@ -80,6 +81,23 @@ QByteArray expandTilde(const QByteArray &text)
     return home + text.mid(slash);
 }
 
+// The answer for the full name, else for the rest after its first dot, and so on: "Engine.delay" is
+// answered by "delay" when nothing holds the full name.
+template <typename Lookup>
+QVariant lookUp(const char *name, Lookup lookup)
+{
+    const char *rest = name;
+    for (;;) {
+        QVariant v = lookup(JsonText::fromUtf8(rest));
+        if (v.isValid())
+            return v;
+        const char *dot = strchr(rest, '.');
+        if (!dot || !dot[1])
+            return QVariant();
+        rest = dot + 1;
+    }
+}
+
 } // namespace
 
 PrefsReader::PrefsReader(const QString &name, const XrmOptionDescRec *options, const char *const *defaults)
@@ -110,7 +128,8 @@ QVariantMap PrefsReader::defaultsToDict(const char *const *defaults)
         const char *e = v + strlen(v);
         while (e > v && isBlank(e[-1]))
             --e;
-        dict.insert(QString::fromUtf8(key), resourceValueFromText(QString::fromUtf8(v, int(e - v))));
+        // A leading U+FEFF belongs to the name or value like any other character.
+        dict.insert(JsonText::fromUtf8(key), resourceValueFromText(JsonText::fromUtf8(QByteArray(v, int(e - v)))));
     }
     return dict;
 }
@@ -122,7 +141,7 @@ void PrefsReader::registerXrmKeys(const XrmOptionDescRec *options, const char *c
     m_controller = std::make_unique<UserDefaultsController>(*m_userDefaults, dict);
     for (const XrmOptionDescRec *o = options; o && o->option; ++o) {
         const char *name = switch_resource_name(o->specifier);
-        if (!dict.contains(QString::fromUtf8(name))
+        if (!dict.contains(JsonText::fromUtf8(name))
             && !inList(name, {"font", "textLiteral", "textFile", "textURL", "textProgram", "imageDirectory"}))
             platform_log("warning: \"%s\" is in options but not defaults", name);
     }
@@ -137,16 +156,7 @@ UserDefaultsController *PrefsReader::userDefaultsController() const
 
 QVariant PrefsReader::getObjectResource(const char *name) const
 {
-    const char *rest = name;
-    for (;;) {
-        QVariant v = m_userDefaults->objectForKey(QString::fromUtf8(rest));
-        if (v.isValid())
-            return v;
-        const char *dot = strchr(rest, '.');
-        if (!dot || !dot[1])
-            return QVariant();
-        rest = dot + 1;
-    }
+    return lookUp(name, [this](const QString &key) { return m_userDefaults->objectForKey(key); });
 }
 
 char *PrefsReader::getStringResource(const char *name) const
@@ -181,29 +191,37 @@ double PrefsReader::getFloatResource(const char *name) const
         return atof(v.toString().toUtf8().constData());
     if (isNumber(v))
         return v.toDouble();
-    platform_assert_failed("PrefsReader::getFloatResource", kSource, "%s = \"%s\" but should have been an NSNumber",
-                           name, qPrintable(v.toString()));
+    // A value the user set of the wrong kind: the hack cannot go on with it, the other views can.
+    drowsel_fatal("%s = \"%s\" but should have been an NSNumber", name, qPrintable(v.toString()));
 }
 
 int PrefsReader::getIntegerResource(const char *name) const
 {
-    // Narrowed to single precision, then rounded with halves away from zero.
-    double f = std::round(double(float(getFloatResource(name))));
+    const double value = getFloatResource(name);
+    const double exact = std::round(value);
     // Out of range (or not a number) has no integer value: take the nearest end of the range and say so.
-    if (!(f >= double(INT_MIN) && f <= double(INT_MAX))) {
-        int clamped = std::isnan(f) ? 0 : f > 0 ? INT_MAX : INT_MIN;
-        platform_log("%s: warning: %s = %g is out of the integer range; using %d", progname, name, f, clamped);
+    // The range is judged on the value itself, before narrowing: 2147483647 fits, its float does not.
+    if (!(exact >= double(INT_MIN) && exact <= double(INT_MAX))) {
+        int clamped = std::isnan(exact) ? 0 : exact > 0 ? INT_MAX : INT_MIN;
+        platform_log("%s: warning: %s = %.17g is out of the integer range; using %d", progname, name, exact, clamped);
         return clamped;
     }
-    return int(f);
+    // Narrowed to single precision, then rounded with halves away from zero; the narrowing can only
+    // reach one past the range.
+    double f = std::round(double(float(value)));
+    return f >= double(INT_MAX) ? INT_MAX : f <= double(INT_MIN) ? INT_MIN : int(f);
 }
 
 bool PrefsReader::getBooleanResource(const char *name) const
 {
     int i = getIntegerResource(name);
-    if (i == 0)
-        return false;
-    if (i == 1)
-        return true;
-    platform_assert_failed("PrefsReader::getBooleanResource", kSource, "%s = %d but should have been 0 or 1", name, i);
+    if (i == 0 || i == 1)
+        return i == 1;
+    // A hand-edited value: the hack cannot go on with it, but the default is at hand.
+    const QVariantMap defaults = m_userDefaults->registeredDefaults();
+    QVariant d = lookUp(name, [&](const QString &key) { return defaults.value(key); });
+    bool fallback = isNumber(d) && d.toDouble() == 1.0;
+    platform_log("%s: warning: %s = %d but should have been 0 or 1; using its default, %s", progname, name, i,
+                 fallback ? "true" : "false");
+    return fallback;
 }

@@ -25,7 +25,7 @@ Bool drowsel_load_image_file(Screen *screen, Window, Drawable drawable, const ch
     QImage picture = file->decode(max);
     if (picture.isNull())
         return False; // damaged: nothing has been drawn yet
-    ombrel_draw_picture(dpy, drawable, picture, geom_ret, orientation);
+    ombrel_draw_picture(dpy, drawable, picture, geom_ret, orientation, file->size());
     return True;
 }
 

@@ -54,11 +54,14 @@ void ombrel_picture_stored_size(Drawable d, int width, int height, int orientati
     *height_ret = std::max(1, h);
 }
 
-void ombrel_draw_picture(Display *dpy, Drawable d, const QImage &picture, XRectangle *geom_ret, int orientation)
+void ombrel_draw_picture(Display *dpy, Drawable d, const QImage &picture, XRectangle *geom_ret, int orientation,
+                         QSize stored)
 {
     if (picture.isNull())
         return;
-    const Fit f = fit(d, picture.width(), picture.height(), orientation);
+    if (!stored.isValid() || stored.isEmpty())
+        stored = picture.size();
+    const Fit f = fit(d, stored.width(), stored.height(), orientation);
 
     GraphicsContext *context = d->context;
     if (d->type == WINDOW) {

@@ -106,6 +106,11 @@ inline bool device_origin(Drawable d, int *column, int *row)
 // column and row receive the drawable's X origin in device pixels.
 std::optional<RasterTarget> direct_target(Drawable d, GC gc, int *column, int *row);
 
+// A new image with cleared memory of its own; null when that memory cannot be had (the largest images allowed
+// need gigabytes).
+XImage *ombrel_create_image_memory(unsigned int depth, int format, unsigned int width, unsigned int height,
+                                   int bitmap_pad);
+
 // Sanity limits on the sizes and positions of image transfers and area copies.
 inline void check_transfer_size(unsigned int width, unsigned int height)
 {

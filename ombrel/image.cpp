@@ -2,19 +2,26 @@
 #include "ombrel/drawing_private.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 namespace {
 
+// The offset of a row, in a wide type: rows of the largest images lie beyond what an int counts.
+std::ptrdiff_t pixelRow(const XImage *image, int y)
+{
+    return std::ptrdiff_t(y) * image->bytes_per_line;
+}
+
 unsigned long ximage_getpixel_1(XImage *image, int x, int y)
 {
-    auto byte = static_cast<unsigned char>(image->data[y * image->bytes_per_line + (x >> 3)]);
+    auto byte = static_cast<unsigned char>(image->data[pixelRow(image, y) + (x >> 3)]);
     return (byte >> (x & 7)) & 1;
 }
 
 int ximage_putpixel_1(XImage *image, int x, int y, unsigned long pixel)
 {
-    char &byte = image->data[y * image->bytes_per_line + (x >> 3)];
+    char &byte = image->data[pixelRow(image, y) + (x >> 3)];
     if (pixel)
         byte = char(byte | (1 << (x & 7)));
     else
@@ -24,12 +31,12 @@ int ximage_putpixel_1(XImage *image, int x, int y, unsigned long pixel)
 
 unsigned long ximage_getpixel_32(XImage *image, int x, int y)
 {
-    return reinterpret_cast<uint32_t *>(image->data)[x + y * (image->bytes_per_line >> 2)];
+    return reinterpret_cast<uint32_t *>(image->data + pixelRow(image, y))[x];
 }
 
 int ximage_putpixel_32(XImage *image, int x, int y, unsigned long pixel)
 {
-    reinterpret_cast<uint32_t *>(image->data)[x + y * (image->bytes_per_line >> 2)] = uint32_t(pixel);
+    reinterpret_cast<uint32_t *>(image->data + pixelRow(image, y))[x] = uint32_t(pixel);
     return 0;
 }
 
@@ -57,6 +64,8 @@ XImage *XCreateImage(Display *, Visual *, unsigned int depth, int format, int, c
                      unsigned int height, int bitmap_pad, int bytes_per_line)
 {
     auto *image = static_cast<XImage *>(calloc(1, sizeof(XImage)));
+    if (!image)
+        return nullptr;
     image->width = int(width);
     image->height = int(height);
     image->format = format;
@@ -98,15 +107,30 @@ int XDestroyImage(XImage *image)
 // the source copies nothing from outside it, and what is not copied stays cleared.
 XImage *XSubImage(XImage *source, int x, int y, unsigned int width, unsigned int height)
 {
-    XImage *image = XCreateImage(nullptr, nullptr, unsigned(source->depth), source->format, 0, nullptr, width,
-                                 height, source->bitmap_pad, 0);
-    image->data = static_cast<char *>(calloc(size_t(image->height) * size_t(image->bytes_per_line) + 1, 1));
+    XImage *image = ombrel_create_image_memory(unsigned(source->depth), source->format, width, height,
+                                               source->bitmap_pad);
+    if (!image)
+        return nullptr;
     int x0 = std::max(x, 0), y0 = std::max(y, 0);
     int x1 = int(std::min<long>(long(x) + long(width), source->width));
     int y1 = int(std::min<long>(long(y) + long(height), source->height));
     for (int sy = y0; sy < y1; sy++)
         for (int sx = x0; sx < x1; sx++)
             XPutPixel(image, sx - x, sy - y, XGetPixel(source, sx, sy));
+    return image;
+}
+
+XImage *ombrel_create_image_memory(unsigned int depth, int format, unsigned int width, unsigned int height,
+                                   int bitmap_pad)
+{
+    XImage *image = XCreateImage(nullptr, nullptr, depth, format, 0, nullptr, width, height, bitmap_pad, 0);
+    if (!image)
+        return nullptr;
+    image->data = static_cast<char *>(calloc(size_t(height) * size_t(image->bytes_per_line) + 1, 1));
+    if (!image->data) {
+        XDestroyImage(image);
+        return nullptr;
+    }
     return image;
 }
 

@@ -15,9 +15,9 @@ XImage *XGetImage(Display *, Drawable d, int x, int y, unsigned int width, unsig
     check_transfer_position(y, "improbably large y");
 
     const int depth = d->type == PIXMAP ? d->pixmap.depth : 32;
-    XImage *image = XCreateImage(nullptr, nullptr, unsigned(depth), depth == 1 ? XYPixmap : ZPixmap, 0, nullptr,
-                                 width, height, 0, 0);
-    image->data = static_cast<char *>(calloc(size_t(height) * size_t(image->bytes_per_line) + 1, 1));
+    XImage *image = ombrel_create_image_memory(unsigned(depth), depth == 1 ? XYPixmap : ZPixmap, width, height, 0);
+    if (!image)
+        return nullptr;
 
     GraphicsContext *context = d->context;
     int column, row;

@@ -5,6 +5,9 @@
 
 #include <drowsel/ombrel.h>
 
+#include <QSize>
+
+#include <functional>
 #include <map>
 #include <unordered_set>
 
@@ -46,10 +49,42 @@ public:
     // The index of the screen that shows root position (x, y), or -1 when none does.
     virtual int screenAt(float x, float y) = 0;
     virtual OmbrelResources *prefsReader() = 0;
-    // Makes the view's drawing state (and, for a view that draws with OpenGL, its context) current:
-    // called before every callback of the hack, frames, events, Xt timeouts and inputs alike.
-    virtual void prepareContext() {}
+    // Bracket every callback of the hack, frames, events, Xt timeouts and inputs alike: entering makes the
+    // view's drawing state current (for a view that draws with OpenGL, its context too) along with what the
+    // hack's code reads process-wide on the view's behalf; leaving puts back what was in force before.
+    // Brackets nest.
+    virtual void enterCallback() {}
+    virtual void leaveCallback() {}
+    // Runs a callback of the hack (an Xt timeout or input) inside the view's bracket; a view ends its run
+    // when the callback fails.
+    virtual void runHackCallback(const std::function<void()> &callback);
 };
+
+// Holds a view's callback bracket open for the life of the scope; a null view brackets nothing.
+class OmbrelCallbackScope {
+public:
+    explicit OmbrelCallbackScope(OmbrelViewHost *view) : m_view(view)
+    {
+        if (m_view)
+            m_view->enterCallback();
+    }
+    ~OmbrelCallbackScope()
+    {
+        if (m_view)
+            m_view->leaveCallback();
+    }
+    OmbrelCallbackScope(const OmbrelCallbackScope &) = delete;
+    OmbrelCallbackScope &operator=(const OmbrelCallbackScope &) = delete;
+
+private:
+    OmbrelViewHost *m_view;
+};
+
+inline void OmbrelViewHost::runHackCallback(const std::function<void()> &callback)
+{
+    OmbrelCallbackScope scope(this);
+    callback();
+}
 
 struct ombrel_Screen {
     Display *dpy;
@@ -130,8 +165,10 @@ void ombrel_sources_free(ombrel_sources_data *);
 // Draws a decoded picture into d: the drawable is cleared (a window to its background, a pixmap to
 // black), the picture scaled to fit, centred and turned upright by its orientation tag (EXIF 1-8; any
 // other value draws it as it is). geom_ret, when given, receives the rectangle it occupies, measured from
-// the bottom-left corner.
-void ombrel_draw_picture(Display *, Drawable, const QImage &picture, XRectangle *geom_ret, int orientation);
+// the bottom-left corner. A picture decoded smaller than its file passes the file's size as `stored`: the fit,
+// and so geom_ret, depend on the file alone, not on how far a decoder chose to shrink it.
+void ombrel_draw_picture(Display *, Drawable, const QImage &picture, XRectangle *geom_ret, int orientation,
+                         QSize stored = QSize());
 // The size a picture of width x height with the given orientation tag is shown at in d, in its stored
 // (unturned) orientation: what a decoder needs to produce, at most.
 void ombrel_picture_stored_size(Drawable d, int width, int height, int orientation, int *width_ret,

@@ -1,18 +1,21 @@
 // Xt timeouts as one-shot timers of the main loop, and Xt inputs as descriptors the main loop watches.
 // Both belong to the display whose application context they were added to: removing the hack's run
-// (ombrel_sources_clear) or the display removes them, and their callbacks run with the display's view
-// made current.
+// (ombrel_sources_clear) or the display removes them, and their callbacks run inside the callback
+// bracket of the display's view.
 #include "ombrel/ombrel_private.h"
 
 #include "platform/RunLoopInput.h"
 #include "platform/RunLoopTimer.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
-struct ombrel_XtIntervalId {
+namespace {
+
+struct Timeout {
+    XtIntervalId id;
     RunLoopTimer *cftimer;
     int refcount;
     XtTimerCallbackProc cb;
@@ -20,7 +23,8 @@ struct ombrel_XtIntervalId {
     Display *dpy;
 };
 
-struct ombrel_XtInputId {
+struct Input {
+    XtInputId id;
     Display *dpy;
     XtInputCallbackProc cb;
     XtPointer closure;
@@ -28,13 +32,35 @@ struct ombrel_XtInputId {
     RunLoopInput *watch;
 };
 
-namespace {
+// The ids a hack holds are serial numbers, never reused, that name live records: a stale id (a timer that
+// fired or was removed, an input already removed) is refused even when a new record lies at the address
+// the old one had.
+template <typename Id, typename Record>
+struct LiveIds {
+    std::unordered_map<Id, Record *> records;
+    Record *find(Id id) const
+    {
+        auto at = records.find(id);
+        return at == records.end() ? nullptr : at->second;
+    }
+    Id add(Record *record)
+    {
+        static std::uintptr_t serial = 0;
+        Id id = reinterpret_cast<Id>(++serial);
+        records.emplace(id, record);
+        return id;
+    }
+};
 
-// Ids that are still alive: a stale id (a timer that fired or was removed, an input already removed) is
-// refused before anything of it is read, since its memory is gone.
-std::unordered_set<const void *> &liveIds()
+LiveIds<XtIntervalId, Timeout> &liveTimeouts()
 {
-    static std::unordered_set<const void *> ids;
+    static LiveIds<XtIntervalId, Timeout> ids;
+    return ids;
+}
+
+LiveIds<XtInputId, Input> &liveInputs()
+{
+    static LiveIds<XtInputId, Input> ids;
     return ids;
 }
 
@@ -43,44 +69,44 @@ Display *appDisplay(XtAppContext app)
     return reinterpret_cast<Display *>(app);
 }
 
-void prepareViewOf(Display *dpy)
+void runInViewOf(Display *dpy, const std::function<void()> &callback)
 {
     if (OmbrelViewHost *view = ombrel_window_view(XRootWindow(dpy, 0)))
-        view->prepareContext();
+        view->runHackCallback(callback);
+    else
+        callback();
 }
 
 void *timerRetain(void *info)
 {
-    static_cast<XtIntervalId>(info)->refcount++;
+    static_cast<Timeout *>(info)->refcount++;
     return info;
 }
 
 void timerRelease(void *info)
 {
-    auto id = static_cast<XtIntervalId>(info);
-    OMBREL_ASSERT(id->refcount > 0, "timeout released more often than retained");
-    if (--id->refcount == 0) {
-        liveIds().erase(id);
-        free(id);
+    auto record = static_cast<Timeout *>(info);
+    OMBREL_ASSERT(record->refcount > 0, "timeout released more often than retained");
+    if (--record->refcount == 0) {
+        liveTimeouts().records.erase(record->id);
+        free(record);
     }
 }
 
 void timerFired(RunLoopTimer *, void *info)
 {
-    auto record = static_cast<XtIntervalId>(info);
-    XtIntervalId id = record;
+    auto record = static_cast<Timeout *>(info);
+    XtIntervalId id = record->id;
     record->cftimer = nullptr; // spent: the service invalidates it after this call
-    display_sources_data(record->dpy)->timeouts.erase(record);
-    prepareViewOf(record->dpy);
-    record->cb(record->closure, &id);
+    display_sources_data(record->dpy)->timeouts.erase(id);
+    runInViewOf(record->dpy, [&] { record->cb(record->closure, &id); });
 }
 
-void inputReady(XtInputId id)
+void inputReady(Input *record)
 {
-    prepareViewOf(id->dpy);
-    XtInputId passed = id;
-    int fd = id->fd;
-    id->cb(id->closure, &fd, &passed);
+    XtInputId passed = record->id;
+    int fd = record->fd;
+    runInViewOf(record->dpy, [&] { record->cb(record->closure, &fd, &passed); });
 }
 
 } // namespace
@@ -94,23 +120,25 @@ XtIntervalId XtAppAddTimeOut(XtAppContext app, unsigned long msecs, XtTimerCallb
 {
     Display *dpy = appDisplay(app);
     OMBREL_ASSERT(dpy && cb, "no application context or no callback");
-    auto id = static_cast<XtIntervalId>(calloc(1, sizeof(ombrel_XtIntervalId)));
-    id->cb = cb;
-    id->closure = closure;
-    id->dpy = dpy;
-    liveIds().insert(id);
-    display_sources_data(dpy)->timeouts.insert(id);
-    id->cftimer = RunLoopTimer::schedule(msecs, timerFired, {id, timerRetain, timerRelease});
-    return id;
+    auto record = static_cast<Timeout *>(calloc(1, sizeof(Timeout)));
+    OMBREL_ASSERT(record, "out of memory");
+    record->cb = cb;
+    record->closure = closure;
+    record->dpy = dpy;
+    record->id = liveTimeouts().add(record);
+    display_sources_data(dpy)->timeouts.insert(record->id);
+    record->cftimer = RunLoopTimer::schedule(msecs, timerFired, {record, timerRetain, timerRelease});
+    return record->id;
 }
 
 void XtRemoveTimeOut(XtIntervalId id)
 {
-    OMBREL_ASSERT(id && liveIds().count(id), "not a timeout, or one already removed");
-    OMBREL_ASSERT(id->refcount > 0 && id->cftimer, "timeout already fired");
-    RunLoopTimer *timer = id->cftimer;
-    id->cftimer = nullptr;
-    display_sources_data(id->dpy)->timeouts.erase(id);
+    Timeout *record = liveTimeouts().find(id);
+    OMBREL_ASSERT(record, "not a timeout, or one already removed");
+    OMBREL_ASSERT(record->refcount > 0 && record->cftimer, "timeout already fired");
+    RunLoopTimer *timer = record->cftimer;
+    record->cftimer = nullptr;
+    display_sources_data(record->dpy)->timeouts.erase(id);
     timer->invalidate();
 }
 
@@ -141,29 +169,30 @@ XtInputId XtAppAddInput(XtAppContext app, int fd, XtPointer, XtInputCallbackProc
 {
     Display *dpy = appDisplay(app);
     OMBREL_ASSERT(dpy && cb, "no application context or no callback");
-    OMBREL_ASSERT(fd > 0, "not a file descriptor");
+    OMBREL_ASSERT(fd >= 0, "not a file descriptor");
     ombrel_sources_data *td = display_sources_data(dpy);
     OMBREL_ASSERT(!td->inputs.count(fd), "descriptor already watched");
-    auto id = static_cast<XtInputId>(calloc(1, sizeof(ombrel_XtInputId)));
-    id->cb = cb;
-    id->fd = fd;
-    id->closure = closure;
-    id->dpy = dpy;
-    liveIds().insert(id);
-    td->inputs[fd] = id;
-    id->watch = new RunLoopInput(fd, [id] { inputReady(id); });
-    return id;
+    auto record = static_cast<Input *>(calloc(1, sizeof(Input)));
+    OMBREL_ASSERT(record, "out of memory");
+    record->cb = cb;
+    record->fd = fd;
+    record->closure = closure;
+    record->dpy = dpy;
+    record->id = liveInputs().add(record);
+    td->inputs[fd] = record->id;
+    record->watch = new RunLoopInput(fd, [record] { inputReady(record); });
+    return record->id;
 }
 
 void XtRemoveInput(XtInputId id)
 {
-    OMBREL_ASSERT(id && liveIds().count(id), "not an input, or one already removed");
-    ombrel_sources_data *td = display_sources_data(id->dpy);
-    auto at = td->inputs.find(id->fd);
+    Input *record = liveInputs().find(id);
+    OMBREL_ASSERT(record, "not an input, or one already removed");
+    ombrel_sources_data *td = display_sources_data(record->dpy);
+    auto at = td->inputs.find(record->fd);
     OMBREL_ASSERT(at != td->inputs.end() && at->second == id, "input table mixup");
     td->inputs.erase(at);
-    delete id->watch;
-    liveIds().erase(id);
-    memset(id, 0xa1, sizeof(*id));
-    free(id);
+    delete record->watch;
+    liveInputs().records.erase(id);
+    free(record);
 }

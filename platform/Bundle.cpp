@@ -69,17 +69,39 @@ bool Bundle::load()
 {
     if (m_handle)
         return true;
-    QString module = modulePath();
+    const QString module = infoString("module");
     if (module.isEmpty()) {
         m_loadError = "no module named in " + m_path + "/Contents/Info.json";
         return false;
     }
-    m_handle = dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_handle) {
-        const char *e = dlerror();
-        m_loadError = e ? QString::fromLocal8Bit(e) : module;
+    // The module is a file of Contents/Linux, where the view looks for its bundle from its own address; a
+    // name or a link that leads anywhere else would load code from outside the bundle.
+    if (module.contains('/') || module == "." || module == "..") {
+        m_loadError = QString("module \"%1\" is not a file name in Contents/Linux").arg(module);
         return false;
     }
+    const QString resolved = QFileInfo(modulePath()).canonicalFilePath();
+    if (resolved.isEmpty()) {
+        m_loadError = "no module file " + modulePath();
+        return false;
+    }
+    if (!resolved.startsWith(QFileInfo(m_path).canonicalFilePath() + "/Contents/Linux/")) {
+        m_loadError = QString("module \"%1\" leads outside Contents/Linux, to %2").arg(module, resolved);
+        return false;
+    }
+    void *handle = dlopen(QFile::encodeName(modulePath()).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char *e = dlerror();
+        m_loadError = e ? QString::fromLocal8Bit(e) : modulePath();
+        return false;
+    }
+    // Every view of the saver starts from this table: a module without it is no saver.
+    const QString table = functionTableSymbol(m_path);
+    if (!dlsym(handle, table.toUtf8().constData())) {
+        m_loadError = QString("no symbol \"%1\" in %2").arg(table, modulePath());
+        return false;
+    }
+    m_handle = handle;
     return true;
 }
 
@@ -97,8 +119,15 @@ void *Bundle::dataPointerForName(const QString &symbol)
 
 PrincipalClassFactory Bundle::principalClass()
 {
-    QString cls = principalClassName();
-    if (cls.isEmpty())
+    const QString cls = principalClassName();
+    if (cls.isEmpty()) {
+        m_loadError = "no principal class named in " + m_path + "/Contents/Info.json";
         return nullptr;
-    return reinterpret_cast<PrincipalClassFactory>(dataPointerForName(cls + "_create"));
+    }
+    if (!load())
+        return nullptr;
+    auto factory = reinterpret_cast<PrincipalClassFactory>(dlsym(m_handle, (cls + "_create").toUtf8().constData()));
+    if (!factory)
+        m_loadError = QString("no symbol \"%1_create\" in %2").arg(cls, modulePath());
+    return factory;
 }

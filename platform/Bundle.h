@@ -41,10 +41,12 @@ public:
     // case, followed by "_drowsel_function_table" ("Engine.saver" exports "engine_drowsel_function_table").
     static QString functionTableSymbol(const QString &bundlePath);
 
-    // Loads the module (once) and looks up a data symbol; null when either fails.
+    // Loads the module (once) and looks up a data symbol; null when either fails. The module must be a file
+    // of Contents/Linux (links resolved) and export the saver's function table.
     void *dataPointerForName(const QString &symbol);
     // The exported factory "<principalClass>_create"; null when missing.
     PrincipalClassFactory principalClass();
+    // Why the module or its factory could not be had, in one line.
     QString loadError() const { return m_loadError; }
 
 private:

@@ -99,6 +99,11 @@ public:
         return frame.convertToFormat(QImage::Format_RGB32);
     }
     bool isOffScreen() const override { return false; }
+    void setShown(bool shown) override
+    {
+        if (m_widget)
+            m_widget->setVisible(shown);
+    }
 
 private:
     QWidget *m_view;

@@ -62,6 +62,8 @@ public:
     // The last frame, in device pixels.
     virtual QImage grabFrame() = 0;
     virtual bool isOffScreen() const = 0;
+    // Shows or hides what the context draws on screen, uncovering the view (which then paints itself).
+    virtual void setShown(bool) {}
 
 protected:
     GLContext() = default;

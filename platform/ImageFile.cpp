@@ -54,8 +54,11 @@ bool bmpComplete(const QByteArray &data)
     const quint32 bpp = u16(28), compression = u32(30);
     if (compression != 0 && compression != 3)
         return true;
+    // Both factors come from the header and can be near 2^47 and 2^31: compare by division, which cannot
+    // overflow, rather than multiplying.
     const qint64 stride = ((qint64(bpp) * width + 31) / 32) * 4;
-    return qint64(u32(10)) + stride * height <= data.size();
+    const qint64 pixelBytes = qint64(data.size()) - qint64(u32(10));
+    return pixelBytes >= 0 && (height == 0 || stride <= pixelBytes / height);
 }
 
 // A GIF decoder shows what it has of a cut-off first frame. Walk the blocks up to the end of the first

@@ -3,10 +3,14 @@
 #include "platform/PlatformLog.h"
 #include "platform/ResourceValue.h"
 
+#include <QStringDecoder>
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 using nlohmann::json;
 
@@ -18,50 +22,174 @@ std::string toStd(const QString &s)
     return std::string(utf8.constData(), size_t(utf8.size()));
 }
 
-// Deeper documents are refused: the conversion below recurses, and no file of ours nests at all.
-constexpr int kMaxDepth = 64;
+// Deeper documents are refused, as soon as the reader gets there: no file of ours nests at all.
+constexpr size_t kMaxDepth = 64;
 
-QVariant toVariant(const json &j, int depth, bool *tooDeep)
+// The length of the UTF-8 sequence at p (at most `left` bytes), or 0 when it is not one: no overlong
+// forms, no surrogates, nothing above U+10FFFF.
+size_t utf8Length(const unsigned char *p, size_t left)
 {
-    if (depth > kMaxDepth) {
-        *tooDeep = true;
-        return QVariant();
+    auto cont = [&](size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+        return i < left && p[i] >= lo && p[i] <= hi;
+    };
+    unsigned char c = p[0];
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        unsigned char lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+        return cont(1, lo, hi) && cont(2) ? 3 : 0;
     }
-    switch (j.type()) {
-    case json::value_t::null:
-        return QVariant();
-    case json::value_t::boolean:
-        return QVariant(j.get<bool>());
-    case json::value_t::number_integer:
-        return QVariant(qlonglong(j.get<std::int64_t>()));
-    case json::value_t::number_unsigned: {
-        std::uint64_t u = j.get<std::uint64_t>();
-        if (u <= std::uint64_t(INT64_MAX))
-            return QVariant(qlonglong(u));
-        return QVariant(qulonglong(u));
+    if (c >= 0xF0 && c <= 0xF4) {
+        unsigned char lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+        return cont(1, lo, hi) && cont(2) && cont(3) ? 4 : 0;
     }
-    case json::value_t::number_float:
-        return QVariant(j.get<double>());
-    case json::value_t::string: {
-        const std::string &s = j.get_ref<const std::string &>();
-        return QVariant(JsonText::fromUtf8(QByteArray(s.data(), qsizetype(s.size()))));
-    }
-    case json::value_t::array: {
-        QVariantList list;
-        for (const json &e : j)
-            list << toVariant(e, depth + 1, tooDeep);
-        return list;
-    }
-    case json::value_t::object: {
-        QVariantMap map;
-        for (auto it = j.cbegin(); it != j.cend(); ++it)
-            map.insert(JsonText::fromUtf8(QByteArray(it.key().data(), qsizetype(it.key().size()))), toVariant(it.value(), depth + 1, tooDeep));
-        return map;
-    }
-    default:
-        return QVariant();
-    }
+    return 0;
 }
+
+// Inside the texts and keys of a JSON document, each byte that does not begin a UTF-8 sequence becomes
+// U+FFFD. Returns the ordinals (counting texts and keys in document order) of those that held one, and
+// the repaired document in `repaired` when there were any. Bytes outside texts are left to the parser.
+std::vector<size_t> repairTexts(const char *begin, const char *end, std::string &repaired)
+{
+    std::vector<size_t> damaged;
+    bool inText = false;
+    size_t ordinal = 0;
+    const char *copied = begin; // bytes before this are in `repaired` when there is damage
+    for (const char *p = begin; p < end;) {
+        char c = *p;
+        if (!inText) {
+            if (c == '"') {
+                inText = true;
+                ++ordinal;
+            }
+            ++p;
+        } else if (c == '\\') {
+            p += (p + 1 < end && (unsigned char)p[1] < 0x80) ? 2 : 1;
+        } else if (c == '"') {
+            inText = false;
+            ++p;
+        } else if (size_t n = utf8Length((const unsigned char *)p, size_t(end - p))) {
+            p += n;
+        } else {
+            if (damaged.empty() || damaged.back() != ordinal - 1)
+                damaged.push_back(ordinal - 1);
+            repaired.append(copied, p);
+            repaired.append("\xEF\xBF\xBD");
+            copied = ++p;
+        }
+    }
+    if (!damaged.empty())
+        repaired.append(copied, end);
+    return damaged;
+}
+
+QString fromStd(const std::string &s)
+{
+    return JsonText::fromUtf8(QByteArray(s.data(), qsizetype(s.size())));
+}
+
+// Builds the QVariant while the parser reads, so that a document is refused at the depth bound, having
+// read no further, and no second tree is ever built.
+class VariantBuilder : public nlohmann::json_sax<json> {
+public:
+    VariantBuilder(const std::vector<size_t> &damaged, QStringList *damagedKeys)
+        : m_damaged(damaged), m_damagedKeys(damagedKeys)
+    {
+    }
+
+    QVariant result;
+    QString error;
+
+    bool null() override { return add(QVariant()); }
+    bool boolean(bool b) override { return add(QVariant(b)); }
+    bool number_integer(number_integer_t i) override { return add(QVariant(qlonglong(i))); }
+    bool number_unsigned(number_unsigned_t u) override
+    {
+        return add(u <= std::uint64_t(INT64_MAX) ? QVariant(qlonglong(u)) : QVariant(qulonglong(u)));
+    }
+    bool number_float(number_float_t d, const string_t &) override { return add(QVariant(d)); }
+    bool string(string_t &s) override
+    {
+        noteText();
+        return add(QVariant(fromStd(s)));
+    }
+    bool binary(binary_t &) override { return false; }
+    bool start_object(std::size_t) override { return open(true); }
+    bool key(string_t &k) override
+    {
+        m_stack.back().key = fromStd(k);
+        noteText();
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &e) override
+    {
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+
+private:
+    struct Open {
+        bool isMap;
+        QVariantMap map;
+        QVariantList list;
+        QString key;
+    };
+
+    bool open(bool isMap)
+    {
+        if (m_stack.size() >= kMaxDepth) {
+            error = QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth);
+            return false;
+        }
+        m_stack.push_back(Open{isMap, {}, {}, {}});
+        return true;
+    }
+
+    bool close()
+    {
+        Open done = std::move(m_stack.back());
+        m_stack.pop_back();
+        return add(done.isMap ? QVariant(std::move(done.map)) : QVariant(std::move(done.list)));
+    }
+
+    bool add(QVariant v)
+    {
+        if (m_stack.empty())
+            result = std::move(v);
+        else if (m_stack.back().isMap)
+            m_stack.back().map.insert(m_stack.back().key, std::move(v));
+        else
+            m_stack.back().list.append(std::move(v));
+        return true;
+    }
+
+    // Counts the text just read; a damaged one names the top-level member it belongs to.
+    void noteText()
+    {
+        size_t ordinal = m_textCount++;
+        if (m_next < m_damaged.size() && m_damaged[m_next] == ordinal) {
+            ++m_next;
+            if (m_damagedKeys) {
+                QString top = m_stack.empty()                ? QString()
+                              : m_stack.front().isMap         ? m_stack.front().key
+                                                              : QString::number(m_stack.front().list.size());
+                if (m_damagedKeys->isEmpty() || m_damagedKeys->last() != top)
+                    m_damagedKeys->append(top);
+            }
+        }
+    }
+
+    std::vector<Open> m_stack;
+    const std::vector<size_t> &m_damaged;
+    size_t m_next = 0;
+    size_t m_textCount = 0;
+    QStringList *m_damagedKeys;
+};
 
 json toJson(const QVariant &v)
 {
@@ -104,37 +232,38 @@ namespace JsonText {
 
 QString fromUtf8(const QByteArray &utf8)
 {
-    if (utf8.startsWith("\xEF\xBB\xBF"))
-        return QChar(0xFEFF) + QString::fromUtf8(utf8.mid(3));
-    return QString::fromUtf8(utf8);
+    // QString::fromUtf8 drops a leading byte-order mark; here it is a character like any other.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
 }
 
-std::optional<QVariant> parse(const QByteArray &text, QString *error)
+std::optional<QVariant> parse(const QByteArray &text, QString *error, QStringList *damaged)
 {
     const char *begin = text.constData();
     const char *end = begin + text.size();
     if (text.startsWith("\xEF\xBB\xBF"))
         begin += 3;
-    json j = json::parse(begin, end, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        if (error) {
-            // Parse again to learn where it went wrong; only on the failure path.
-            try {
-                json again = json::parse(begin, end);
-            } catch (const json::exception &e) {
-                *error = QString::fromUtf8(e.what());
-            }
-        }
-        return std::nullopt;
-    }
-    bool tooDeep = false;
-    QVariant value = toVariant(j, 0, &tooDeep);
-    if (tooDeep) {
+    std::string repaired;
+    const std::vector<size_t> bad = repairTexts(begin, end, repaired);
+    if (!bad.empty() && !damaged) {
         if (error)
-            *error = QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth);
+            *error = QStringLiteral("a text is not valid UTF-8");
         return std::nullopt;
     }
-    return value;
+    if (!bad.empty()) {
+        begin = repaired.data();
+        end = begin + repaired.size();
+    }
+    QStringList damagedKeys;
+    VariantBuilder builder(bad, &damagedKeys);
+    if (!json::sax_parse(begin, end, &builder)) {
+        if (error)
+            *error = builder.error;
+        return std::nullopt;
+    }
+    if (damaged)
+        *damaged = damagedKeys;
+    return builder.result;
 }
 
 QString whyNotWritable(const QVariant &value)

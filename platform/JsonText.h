@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -15,18 +17,22 @@
 // the document is allowed and skipped.
 namespace JsonText {
 
-// Nothing (and `error` says why) when the text is not one JSON document.
-std::optional<QVariant> parse(const QByteArray &text, QString *error = nullptr);
+// Nothing (and `error` says why) when the text is not one JSON document, or nests deeper than 64
+// levels. A text or key holding bytes that are not UTF-8 refuses the document, unless `damaged` is given:
+// then each such byte reads as U+FFFD and `damaged` lists the top-level keys (for an array, the indices)
+// of the members that hold one.
+DROWSEL_PLATFORM_API std::optional<QVariant> parse(const QByteArray &text, QString *error = nullptr,
+                                                   QStringList *damaged = nullptr);
 
 // Why a value cannot be written so that it reads back exactly, or an empty text when it can. Writable
 // values are booleans, integers, finite doubles (−0.0 included) and texts that are valid UTF-16, and
 // maps and lists of them with valid keys.
-QString whyNotWritable(const QVariant &value);
+DROWSEL_PLATFORM_API QString whyNotWritable(const QVariant &value);
 
 // Pretty-printed JSON (two-space indents, keys in order, a final newline). The value must be writable.
-QByteArray write(const QVariant &value);
+DROWSEL_PLATFORM_API QByteArray write(const QVariant &value);
 
 // UTF-8 to QString keeping a leading U+FEFF (QString::fromUtf8 drops it).
-QString fromUtf8(const QByteArray &utf8);
+DROWSEL_PLATFORM_API QString fromUtf8(const QByteArray &utf8);
 
 } // namespace JsonText

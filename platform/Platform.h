@@ -15,6 +15,8 @@
 //                          a saver's domain name
 //   UserDefaultsController buffered edits of a domain with save, revert, reset and change observers
 //   PreferencesFile        the on-disk form of a domain
+//   JsonText               the one JSON reader and writer: preferences files and bundles' Info.json, and
+//                          UTF-8 text that keeps a leading byte-order mark
 //   ResourceValue          what kind of value a preference is, and the typed value a resource text stands for
 //   Bundle                 a saver bundle: Info, resources, module, data symbols (its function table's
 //                          name), principal class, and which bundle holds the code of an object
@@ -28,8 +30,6 @@
 //   FrameTimer             a one-shot timer on the monotonic clock with microsecond resolution
 //   platform_log           the log (standard error); platform_assert_failed / DROWSEL_ASSERT, the
 //                          assertion failure that names the method, the file and the message, then aborts
-//
-// JsonText, the JSON reader and writer, stays inside: only preferences files and bundles' Info.json use it.
 
 #include "platform/Bundle.h"
 #include "platform/FontFace.h"
@@ -37,6 +37,7 @@
 #include "platform/GLContext.h"
 #include "platform/GraphicsContext.h"
 #include "platform/ImageFile.h"
+#include "platform/JsonText.h"
 #include "platform/OffscreenGLContext.h"
 #include "platform/PlatformLog.h"
 #include "platform/PreferencesFile.h"

@@ -9,9 +9,14 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -35,13 +40,69 @@ bool isPlainValue(const QVariant &v)
     }
 }
 
+void doNothing(int) {}
+
+// Takes the lock on `fd`, waiting at most `timeoutMs` (a holder that never lets go, such as a stopped
+// process, must not hang every save); 0, or why not (EWOULDBLOCK: still held). The wait is flock's own,
+// which hands the lock over in turn, unlike polling; a timer on this thread interrupts it with a signal
+// that does nothing, and repeats in case it lands before flock sleeps.
+int lockWithin(int fd, int timeoutMs)
+{
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return 0;
+    if (errno != EWOULDBLOCK)
+        return errno;
+    static const int wake = [] {
+        struct sigaction action = {};
+        action.sa_handler = doNothing; // and no SA_RESTART, so that flock returns
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGRTMIN + 4, &action, nullptr);
+        return SIGRTMIN + 4;
+    }();
+    sigset_t only, previousMask;
+    sigemptyset(&only);
+    sigaddset(&only, wake);
+    pthread_sigmask(SIG_UNBLOCK, &only, &previousMask);
+    sigevent event = {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = wake;
+    event._sigev_un._tid = gettid();
+    timer_t timer;
+    int result = EWOULDBLOCK;
+    if (timer_create(CLOCK_MONOTONIC, &event, &timer) == 0) {
+        itimerspec when = {};
+        when.it_value = {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+        when.it_interval = {0, 10000000L};
+        timespec start, now;
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        timer_settime(timer, 0, &when, nullptr);
+        for (;;) {
+            if (flock(fd, LOCK_EX) == 0) {
+                result = 0;
+                break;
+            }
+            if (errno != EINTR) {
+                result = errno;
+                break;
+            }
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            if ((now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000 >= timeoutMs)
+                break;
+        }
+        timer_delete(timer);
+    }
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    return result;
+}
+
 } // namespace
 
 namespace PreferencesFile {
 
-std::optional<QVariantMap> parse(const QByteArray &text, QString *error)
+std::optional<QVariantMap> parse(const QByteArray &text, QString *error, QStringList *dropped)
 {
-    auto doc = JsonText::parse(text, error);
+    QStringList damaged;
+    auto doc = JsonText::parse(text, error, dropped ? &damaged : nullptr);
     if (!doc)
         return std::nullopt;
     if (doc->typeId() != QMetaType::QVariantMap) {
@@ -50,6 +111,10 @@ std::optional<QVariantMap> parse(const QByteArray &text, QString *error)
         return std::nullopt;
     }
     QVariantMap map = doc->toMap();
+    for (const QString &key : damaged)
+        map.remove(key);
+    if (dropped)
+        *dropped = damaged;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         if (!isPlainValue(it.value())) {
             if (error)
@@ -107,7 +172,7 @@ ReadResult read(const QString &path)
     }
     ::close(fd);
     QString why;
-    auto parsed = parse(text, &why);
+    auto parsed = parse(text, &why, &r.dropped);
     if (!parsed) {
         r.status = ReadResult::Corrupt;
         r.error = why;
@@ -118,6 +183,27 @@ ReadResult read(const QString &path)
     return r;
 }
 
+std::optional<QString> resolveLinks(const QString &path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        char buffer[PATH_MAX];
+        ssize_t n = readlink(QFile::encodeName(current).constData(), buffer, sizeof buffer);
+        if (n < 0 || size_t(n) >= sizeof buffer)
+            return current;
+        QString target = QFile::decodeName(QByteArray(buffer, n));
+        current = QDir::isAbsolutePath(target) ? target : QFileInfo(current).absolutePath() + "/" + target;
+    }
+    return std::nullopt;
+}
+
+bool isReadOnly(const QString &path)
+{
+    // By its mode, not by access(): root may write anything, yet a file its user made read-only stays so.
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
 bool writeAtomically(const QString &path, const QByteArray &contents, QString *error)
 {
     auto fail = [&](const QString &what) {
@@ -125,10 +211,26 @@ bool writeAtomically(const QString &path, const QByteArray &contents, QString *e
             *error = systemError(what);
         return false;
     };
-    QFileInfo info(path);
+    // Through a symbolic link (a dotfile manager's) to its target, replaced in the target's own folder.
+    std::optional<QString> resolved = resolveLinks(path);
+    if (!resolved) {
+        errno = ELOOP;
+        return fail(path);
+    }
+    QFileInfo info(*resolved);
     if (!QDir().mkpath(info.absolutePath()))
         return fail(info.absolutePath());
-    QByteArray target = QFile::encodeName(path);
+    QByteArray target = QFile::encodeName(*resolved);
+    // The file's mode is its user's: a read-only file is not replaced, a writable one keeps its mode.
+    if (isReadOnly(*resolved)) {
+        if (error)
+            *error = QStringLiteral("%1 is read-only").arg(*resolved);
+        return false;
+    }
+    mode_t mode = 0600;
+    struct stat st;
+    if (::stat(target.constData(), &st) == 0)
+        mode = st.st_mode & 07777;
     QByteArray temp = target + ".saving-XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
@@ -149,7 +251,7 @@ bool writeAtomically(const QString &path, const QByteArray &contents, QString *e
         p += n;
         left -= n;
     }
-    if (fsync(fd) != 0 || close(fd) != 0) {
+    if (fchmod(fd, mode) != 0 || fsync(fd) != 0 || close(fd) != 0) {
         int saved = errno;
         unlink(temp.constData());
         errno = saved;
@@ -159,7 +261,7 @@ bool writeAtomically(const QString &path, const QByteArray &contents, QString *e
         int saved = errno;
         unlink(temp.constData());
         errno = saved;
-        return fail(path);
+        return fail(*resolved);
     }
     // Make the rename itself durable.
     int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -170,9 +272,23 @@ bool writeAtomically(const QString &path, const QByteArray &contents, QString *e
     return true;
 }
 
+std::optional<QString> keepAside(const QString &path)
+{
+    std::optional<QString> resolved = resolveLinks(path);
+    if (!resolved)
+        return std::nullopt;
+    // Earlier corrupt files stay: the first free of .corrupt, .corrupt.1, .corrupt.2, ...
+    QString aside = *resolved + ".corrupt";
+    for (int n = 1; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = *resolved + ".corrupt." + QString::number(n);
+    if (!QFile::rename(*resolved, aside))
+        return std::nullopt;
+    return aside;
+}
+
 int removeLeftovers(const QString &path)
 {
-    QFileInfo info(path);
+    QFileInfo info(resolveLinks(path).value_or(path));
     // Only names that saves make ("<name>.saving-XXXXXX"): anything else beside the file may be the user's.
     const QRegularExpression temp("^" + QRegularExpression::escape(info.fileName()) + "\\.saving-[A-Za-z0-9]{6}$");
     int removed = 0;
@@ -183,7 +299,7 @@ int removeLeftovers(const QString &path)
     return removed;
 }
 
-Lock::Lock(const QString &path)
+Lock::Lock(const QString &path, int timeoutMs)
 {
     QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
@@ -191,19 +307,21 @@ Lock::Lock(const QString &path)
         return;
     }
     QString lockPath = path + ".lock";
-    m_fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Not through a link: a planted .lock link would have us create or truncate what it points at.
+    m_fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_fd < 0) {
         m_error = systemError(lockPath);
         return;
     }
-    while (flock(m_fd, LOCK_EX) != 0) {
-        if (errno == EINTR)
-            continue;
-        m_error = systemError(lockPath);
-        ::close(m_fd);
-        m_fd = -1;
+    int failure = lockWithin(m_fd, timeoutMs);
+    if (failure == 0)
         return;
-    }
+    errno = failure;
+    m_error = failure == EWOULDBLOCK
+                  ? QStringLiteral("%1 is held by another process; gave up after %2 s").arg(lockPath).arg(timeoutMs / 1000.0)
+                  : systemError(lockPath);
+    ::close(m_fd);
+    m_fd = -1;
 }
 
 Lock::~Lock()

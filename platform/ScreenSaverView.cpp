@@ -31,6 +31,8 @@ void ScreenSaverView::startAnimation()
     // coming back, the first move as much as later ones, on this screen or from another.
     m_startPointer = QCursor::pos();
     m_animating = true;
+    m_counters = RunCounters();
+    m_failure.clear();
     scheduleTickAt(FrameTimer::now());
 }
 
@@ -54,6 +56,22 @@ void ScreenSaverView::scheduleTickAt(double due)
         return;
     m_timer->armAt(due);
     m_tickArmed = true;
+    ++m_counters.timerArmings;
+}
+
+void ScreenSaverView::setFailureHandler(std::function<void(const QString &)> handler)
+{
+    m_failed = std::move(handler);
+}
+
+void ScreenSaverView::endRunWithFailure(const QString &reason)
+{
+    m_failure = reason;
+    if (m_animating)
+        stopAnimation();
+    update();
+    if (m_failed)
+        m_failed(reason);
 }
 
 // One tick: a frame, then the next tick at the interval unless the frame armed it for its own time.

@@ -8,6 +8,7 @@
 #include <memory>
 
 class FrameTimer;
+struct XrmOptionDescRec;
 
 class QKeyEvent;
 class QMouseEvent;
@@ -32,6 +33,12 @@ public:
     double animationTimeInterval() const { return m_interval; }
     void setAnimationTimeInterval(double seconds);
 
+    // The saver's command-line switches (its own and the built-in ones), ended by a record whose option is
+    // null; null for a view that takes none.
+    virtual const XrmOptionDescRec *commandLineSwitches() const { return nullptr; }
+    // The name of the saver's preferences domain; empty for a view that keeps none.
+    virtual QString preferencesDomain() const { return QString(); }
+
     virtual bool hasConfigureSheet() const { return false; }
     // A new preferences window owned by the caller, or null.
     virtual QWidget *configureSheet() { return nullptr; }
@@ -43,6 +50,21 @@ public:
     QPointF originOnScreens() const;
     static QPointF pointerOnScreens();
     static int screenIndexAt(const QPointF &pointOnScreens);
+
+    // What the current (or last) run did, counted by the host so that tests can check its contracts: every
+    // drawn frame arms the timer once, and a stop leaves no OpenGL object of the run alive.
+    struct RunCounters {
+        long framesDrawn = 0;
+        long timerArmings = 0;
+        long glObjectsLeftByRun = 0; // display lists, textures and buffers still alive after the hack's free
+        long liveGLObjects = 0;      // of the run, alive once the stop is done
+    };
+    const RunCounters &runCounters() const { return m_counters; }
+
+    // Why the last run ended by itself (a fatal error of the saver); empty when it runs or was stopped.
+    const QString &failure() const { return m_failure; }
+    // Called once when a run ends by itself; the view then shows the reason in place of the saver.
+    void setFailureHandler(std::function<void(const QString &reason)> handler);
 
     // Off-screen rendering: draw on every tick, whatever delay the previous frame asked for.
     virtual void setDrawsEveryTick(bool) {}
@@ -80,6 +102,10 @@ protected:
     // Arms the animation timer for its next tick at `due` (a FrameTimer::now() time), in place of the
     // animation interval; does nothing unless animating.
     void scheduleTickAt(double due);
+    // Ends the run with its reason: stops the animation, keeps the reason for the view to show and tells
+    // the failure handler.
+    void endRunWithFailure(const QString &reason);
+    RunCounters m_counters;
     // Refresh period of the screen showing the view, in seconds (1/60 when unknown).
     double refreshPeriod() const;
 
@@ -104,4 +130,6 @@ private:
     bool m_cursorHidden = false;
     QPointF m_startPointer; // global, where the pointer was when the animation started
     std::function<void()> m_activity;
+    std::function<void(const QString &)> m_failed;
+    QString m_failure;
 };

@@ -82,6 +82,17 @@ UserDefaults::FileStamp UserDefaults::stamp() const
     return s;
 }
 
+// The saver's progclass (its progname) for a saver's domain, else the program's own name.
+QString UserDefaults::programName() const
+{
+    QString program = progclassOfDomain(m_domain);
+    if (program.isEmpty())
+        program = QCoreApplication::applicationName();
+    if (program.isEmpty())
+        program = QStringLiteral("drowsel");
+    return program;
+}
+
 void UserDefaults::load()
 {
     m_saved.clear();
@@ -94,6 +105,15 @@ void UserDefaults::load()
     switch (r.status) {
     case PreferencesFile::ReadResult::Ok:
         m_saved = r.values;
+        if (!r.dropped.isEmpty()) {
+            // Kept aside like a corrupt file at the next save, so that the user's bytes are not lost.
+            m_corrupt = true;
+            platform_log("%s: preferences file %s: %s %s not valid UTF-8; using %s (the file will be kept as "
+                         "%s.corrupt)",
+                         qPrintable(programName()), qPrintable(m_path),
+                         qPrintable("\"" + r.dropped.join("\", \"") + "\""), r.dropped.size() == 1 ? "is" : "are",
+                         r.dropped.size() == 1 ? "its default" : "their defaults", qPrintable(m_path));
+        }
         break;
     case PreferencesFile::ReadResult::Missing:
         break;
@@ -105,14 +125,8 @@ void UserDefaults::load()
         break;
     case PreferencesFile::ReadResult::Corrupt: {
         m_corrupt = true;
-        // The saver's progclass (its progname) for a saver's domain, else the program's own name.
-        QString program = progclassOfDomain(m_domain);
-        if (program.isEmpty())
-            program = QCoreApplication::applicationName();
-        if (program.isEmpty())
-            program = QStringLiteral("drowsel");
         platform_log("%s: preferences file %s is not valid (%s); using defaults (it will be kept as %s.corrupt)",
-                     qPrintable(program), qPrintable(m_path), qPrintable(r.error), qPrintable(m_path));
+                     qPrintable(programName()), qPrintable(m_path), qPrintable(r.error), qPrintable(m_path));
         break;
     }
     }
@@ -152,8 +166,40 @@ void UserDefaults::clearArguments()
     m_arguments.clear();
 }
 
+void UserDefaults::setOverlayValue(const void *owner, const QString &key, const QVariant &value)
+{
+    QVariantMap mine;
+    for (auto it = m_overlays.begin(); it != m_overlays.end(); ++it) {
+        if (it->first == owner) {
+            mine = std::move(it->second);
+            m_overlays.erase(it);
+            break;
+        }
+    }
+    if (value.isValid())
+        mine.insert(key, value);
+    else
+        mine.remove(key);
+    m_overlays.emplace_back(owner, std::move(mine));
+}
+
+void UserDefaults::removeOverlay(const void *owner)
+{
+    for (auto it = m_overlays.begin(); it != m_overlays.end(); ++it) {
+        if (it->first == owner) {
+            m_overlays.erase(it);
+            return;
+        }
+    }
+}
+
 QVariant UserDefaults::objectForKey(const QString &key)
 {
+    for (auto overlay = m_overlays.crbegin(); overlay != m_overlays.crend(); ++overlay) {
+        auto at = overlay->second.constFind(key);
+        if (at != overlay->second.cend())
+            return *at;
+    }
     auto arg = m_arguments.constFind(key);
     if (arg != m_arguments.cend())
         return *arg;
@@ -204,14 +250,14 @@ bool UserDefaults::setObjects(const QVariantMap &changes)
         platform_log("warning: cannot save preferences: %s; the file is left as it is", qPrintable(m_readError));
         return false;
     }
+    if (PreferencesFile::isReadOnly(m_path)) {
+        platform_log("warning: cannot save preferences: %s is read-only; nothing saved", qPrintable(m_path));
+        return false;
+    }
     if (m_corrupt) {
-        // Earlier corrupt files stay: the first free of .corrupt, .corrupt.1, .corrupt.2, ...
-        QString aside = m_path + ".corrupt";
-        for (int n = 1; QFile::exists(aside); ++n)
-            aside = m_path + ".corrupt." + QString::number(n);
-        if (!QFile::rename(m_path, aside)) {
-            platform_log("warning: cannot keep %s aside as %s; preferences not saved", qPrintable(m_path),
-                         qPrintable(aside));
+        if (!PreferencesFile::keepAside(m_path)) {
+            platform_log("warning: cannot keep %s aside as %s.corrupt; preferences not saved", qPrintable(m_path),
+                         qPrintable(m_path));
             return false;
         }
         m_corrupt = false;

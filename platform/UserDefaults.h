@@ -8,9 +8,13 @@
 
 #include <sys/types.h>
 
+#include <utility>
+#include <vector>
+
 // One preferences domain (such as "org.drowsel.Engine"), shared by everything in the process that asks
-// for it. Lookups go through three layers: volatile arguments (this run only), the values saved in the
-// domain's file, and the registered defaults. Values keep their type: bool, qlonglong, double or QString.
+// for it. Lookups go through four layers: overlays (the pending values of each open preferences sheet),
+// volatile arguments (this run only), the values saved in the domain's file, and the registered defaults.
+// Values keep their type: bool, qlonglong, double or QString.
 class DROWSEL_PLATFORM_API UserDefaults {
 public:
     static UserDefaults &forDomain(const QString &domain);
@@ -33,6 +37,12 @@ public:
     QVariant argumentForKey(const QString &key) const { return m_arguments.value(key); }
     void removeArgument(const QString &key) { m_arguments.remove(key); }
 
+    // One overlay per owner, over the arguments: the owner that set a value last wins, and removing an
+    // owner's overlay shows again whatever lies under it, whatever other owners did meanwhile. An invalid
+    // value removes the owner's key.
+    void setOverlayValue(const void *owner, const QString &key, const QVariant &value);
+    void removeOverlay(const void *owner);
+
     // The effective value, or an invalid QVariant when no layer has the key. A change that another
     // process saved is seen within a millisecond; this process's own saves are seen at once.
     QVariant objectForKey(const QString &key);
@@ -52,6 +62,7 @@ private:
     UserDefaults(const QString &domain, const QString &path);
     void refreshIfChanged(bool force = false);
     void load();
+    QString programName() const;
 
     struct FileStamp {
         bool exists = false;
@@ -69,13 +80,15 @@ private:
     QString m_domain;
     QString m_path;
     QByteArray m_nativePath;
+    // Overlays, the most recently set last.
+    std::vector<std::pair<const void *, QVariantMap>> m_overlays;
     QVariantMap m_arguments;
     QVariantMap m_saved;
     QVariantMap m_registered;
     FileStamp m_stamp;
     long long m_lastCheckNs = 0;
     bool m_loaded = false;
-    bool m_corrupt = false;
+    bool m_corrupt = false; // kept aside before the next save: unparsable, or entries were left out
     bool m_unreadable = false;
     QString m_readError;
 };

@@ -1,19 +1,22 @@
 #include "runner/DrowselCommand.h"
 
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QRegularExpression>
 
 QString DrowselCommand::usage()
 {
     return QStringLiteral(
         "usage: drowsel --list | --help | --version\n"
-        "       drowsel [options] SAVER [switches...]\n"
+        "       drowsel [options] [--] SAVER [switches...]\n"
         "Runs the screen saver SAVER in a window; its switches (such as -delay 20000) apply to this run only.\n"
         "  --list                      print the names of the savers found, one a line\n"
         "  --size WxH                  window size (default 800x600)\n"
         "  --fullscreen                run as the screen saver itself, full screen on every monitor;\n"
         "                              a key, a click or moving the pointer ends it\n"
         "  --window-id ID              draw inside the existing X11 window ID (0x-hex or decimal)\n"
-        "  --frames N --output FILE    draw N frames off screen and write the last one as a PNG\n"
+        "  --frames N --output FILE    draw N frames off screen and write the last one, in the picture\n"
+        "                              format the name ends in (.png, .jpg, .bmp, ...)\n"
         "  --prefs                     open the saver's preferences beside it; each change shows at once,\n"
         "                              OK keeps the changes and Cancel drops them\n"
         "  --help                      show this help\n"
@@ -36,10 +39,19 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
         *out = args[++i];
         return true;
     };
+    bool optionsEnded = false;
     for (; i < args.size(); ++i) {
         const QString &a = args[i];
         QString v;
-        if (a == "--list") {
+        if (optionsEnded || (!a.startsWith("--") && a != "-h")) {
+            // The saver's name, then its switches; after "--" a name may look like an option.
+            if (c.saver.isEmpty())
+                c.saver = a;
+            else
+                c.switches << a;
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "--list") {
             c.list = true;
         } else if (a == "--help" || a == "-h") {
             c.help = true;
@@ -79,12 +91,8 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
         } else if (a == "--output") {
             if (!value(&c.output) || c.output.isEmpty())
                 return fail("--output needs a file name");
-        } else if (a.startsWith("--")) {
-            return fail(QString("unknown option \"%1\" (see drowsel --help)").arg(a));
-        } else if (c.saver.isEmpty()) {
-            c.saver = a;
         } else {
-            c.switches << a;
+            return fail(QString("unknown option \"%1\" (see drowsel --help)").arg(a));
         }
     }
     if (c.help || c.list || c.version)
@@ -98,6 +106,19 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
         return fail("no saver named (see drowsel --list and drowsel --help)");
     if ((c.frames > 0) != !c.output.isEmpty())
         return fail("--frames and --output go together");
+    if (!c.output.isEmpty()) {
+        // The name says the format; one nobody can write is refused before anything is drawn.
+        const QString suffix = QFileInfo(c.output).suffix().toLower();
+        const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+        if (suffix.isEmpty() || !writable.contains(suffix.toLatin1())) {
+            QStringList names;
+            for (const QByteArray &f : writable)
+                names << "." + QString::fromLatin1(f);
+            return fail(QString("--output \"%1\" does not end in a picture type that can be written (%2)")
+                            .arg(c.output, names.join(", ")));
+        }
+        c.outputFormat = suffix.toLatin1();
+    }
     if (int(c.fullscreen) + int(bool(c.windowId)) + int(c.frames > 0) > 1)
         return fail("choose one of --fullscreen, --window-id and --frames");
     if (c.prefs && (c.fullscreen || c.windowId || c.frames > 0))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,8 @@ struct DrowselCommand {
     std::optional<unsigned long long> windowId;
     int frames = 0;
     QString output;
+    // The picture format of `output`, from its name (lower case, as Qt's image writers name them).
+    QByteArray outputFormat;
     QString saver;
     QStringList switches;
 

@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
@@ -51,23 +54,18 @@ int minutesToMs(const QVariant &v, double fallback)
 
 } // namespace
 
-IdleClock::IdleClock()
+IdleClock::IdleClock(xcb_connection_t *c, int screen)
 {
-    int screenNumber = 0;
-    xcb_connection_t *c = xcb_connect(nullptr, &screenNumber);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
-            xcb_disconnect(c);
+    if (!c)
         return;
-    }
     const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_screensaver_id);
-    if (!ext || !ext->present) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screen && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!ext || !ext->present || screen < 0 || !it.rem) {
         xcb_disconnect(c);
         return;
     }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
     m_root = it.data->root;
     m_connection = c;
     auto atom = [c](const char *name) {
@@ -124,8 +122,9 @@ std::uint32_t IdleClock::idleMs() const
     return ms;
 }
 
-IdleDaemon::IdleDaemon(const QString &drowselProgram, const QString &programDir, QObject *parent)
-    : QObject(parent), m_drowsel(drowselProgram), m_programDir(programDir)
+IdleDaemon::IdleDaemon(const QString &drowselProgram, const QString &programDir, xcb_connection_t *display,
+                       int screen, QObject *parent)
+    : QObject(parent), m_drowsel(drowselProgram), m_programDir(programDir), m_clock(display, screen)
 {
     m_poll.setSingleShot(true);
     connect(&m_poll, &QTimer::timeout, this, &IdleDaemon::poll);
@@ -144,6 +143,13 @@ IdleDaemon::~IdleDaemon()
 {
     m_active = false;
     stopSaver();
+    // The daemon goes: savers still closing get their last moments now.
+    for (QProcess *child : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->waitForFinished(kEndMs)) {
+            child->kill();
+            child->waitForFinished(kEndMs);
+        }
+    }
 }
 
 int IdleDaemon::timeoutMs()
@@ -274,7 +280,7 @@ void IdleDaemon::startSaver()
     });
     connect(m_child.get(), &QProcess::finished, this, [this] { childEnded(); });
     m_sinceBeat.start();
-    m_child->start(m_drowsel, {"--fullscreen", saver});
+    m_child->start(m_drowsel, {"--fullscreen", "--", saver});
     int cycle = cycleMs();
     if (cycle > 0)
         m_cycle.start(cycle);
@@ -308,16 +314,21 @@ void IdleDaemon::stopSaver()
 {
     if (!m_child)
         return;
-    std::unique_ptr<QProcess> child = std::move(m_child);
-    child->disconnect(this);
+    m_child->disconnect(this);
     m_beating = false;
-    if (child->state() != QProcess::NotRunning) {
-        child->terminate();
-        if (!child->waitForFinished(2000)) {
-            child->kill();
-            child->waitForFinished(2000);
-        }
+    endChild(m_child.release());
+}
+
+void IdleDaemon::endChild(QProcess *child)
+{
+    if (child->state() == QProcess::NotRunning) {
+        child->deleteLater();
+        return;
     }
+    child->setParent(this);
+    connect(child, &QProcess::finished, child, &QObject::deleteLater);
+    child->terminate();
+    QTimer::singleShot(kEndMs, child, [child] { child->kill(); });
 }
 
 std::uint32_t IdleDaemon::inhibit(const QString &owner)
@@ -329,9 +340,12 @@ std::uint32_t IdleDaemon::inhibit(const QString &owner)
     return cookie;
 }
 
-void IdleDaemon::uninhibit(std::uint32_t cookie)
+void IdleDaemon::uninhibit(std::uint32_t cookie, const QString &owner)
 {
-    m_inhibitions.remove(cookie);
+    auto it = m_inhibitions.find(cookie);
+    if (it == m_inhibitions.end() || it.value() != owner)
+        return;
+    m_inhibitions.erase(it);
     if (!inhibited())
         m_poll.start(0);
 }
@@ -352,21 +366,42 @@ void DaemonControl::Exit()
 InhibitService::InhibitService(IdleDaemon *daemon, QDBusServiceWatcher *watcher)
     : QObject(daemon), m_daemon(daemon), m_watcher(watcher)
 {
-    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString &service) {
-        m_daemon->dropOwner(service);
-        m_watcher->removeWatchedService(service);
-    });
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, &InhibitService::forget);
+}
+
+QString InhibitService::caller() const
+{
+    return calledFromDBus() ? message().service() : QString();
+}
+
+void InhibitService::forget(const QString &owner)
+{
+    m_daemon->dropOwner(owner);
+    m_watcher->removeWatchedService(owner);
 }
 
 uint InhibitService::Inhibit(const QString &, const QString &)
 {
-    QString owner = calledFromDBus() ? message().service() : QString();
-    if (!owner.isEmpty())
-        m_watcher->addWatchedService(owner);
-    return m_daemon->inhibit(owner);
+    const QString owner = caller();
+    const uint cookie = m_daemon->inhibit(owner);
+    if (owner.isEmpty())
+        return cookie;
+    // Watched before the reply; a client that left before the watch began (it sent the call and did not
+    // wait) sent its last notice too early for us, so ask the bus whether it is still there. The bus answers
+    // in order, after it has taken the watch.
+    m_watcher->addWatchedService(owner);
+    QDBusPendingCall pending = connection().interface()->asyncCall("NameHasOwner", owner);
+    auto *answer = new QDBusPendingCallWatcher(pending, this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, [this, owner](QDBusPendingCallWatcher *answer) {
+        QDBusPendingReply<bool> present = *answer;
+        if (present.isValid() && !present.value())
+            forget(owner);
+        answer->deleteLater();
+    });
+    return cookie;
 }
 
 void InhibitService::UnInhibit(uint cookie)
 {
-    m_daemon->uninhibit(cookie);
+    m_daemon->uninhibit(cookie, caller());
 }

@@ -17,7 +17,8 @@ struct xcb_connection_t;
 // The session's idle time, read from the X screen-saver extension on a connection of its own.
 class IdleClock {
 public:
-    IdleClock();
+    // Takes over a connection to the display (null: none) and reads the idle time of one of its screens.
+    IdleClock(xcb_connection_t *connection, int screen);
     ~IdleClock();
     bool usable() const { return m_connection != nullptr; }
     // Milliseconds since the last key or pointer input on the display; 0 when it cannot be read.
@@ -39,7 +40,9 @@ private:
 class IdleDaemon : public QObject {
     Q_OBJECT
 public:
-    IdleDaemon(const QString &drowselProgram, const QString &programDir, QObject *parent = nullptr);
+    // `display` (taken over, null for none) is the X display whose idle time counts, `screen` the screen of it.
+    IdleDaemon(const QString &drowselProgram, const QString &programDir, xcb_connection_t *display, int screen,
+               QObject *parent = nullptr);
     ~IdleDaemon() override;
 
     void activate();
@@ -49,19 +52,24 @@ public:
     // inhibition or a full-screen window holds it off, "inactive" otherwise.
     QString status() const;
 
-    // Inhibitions, as taken over D-Bus: each has a cookie and belongs to one bus client.
+    // Inhibitions, as taken over D-Bus: each has a cookie and belongs to one bus client, which alone can
+    // release it (or its leaving the bus).
     std::uint32_t inhibit(const QString &owner);
-    void uninhibit(std::uint32_t cookie);
+    void uninhibit(std::uint32_t cookie, const QString &owner);
     void dropOwner(const QString &owner);
     bool inhibited() const { return !m_inhibitions.isEmpty(); }
 
     static constexpr int kHangMs = 5000;
+    // How long a saver asked to end may take before it is killed.
+    static constexpr int kEndMs = 2000;
 
 private:
     void poll();
     void startSaver();
     void stopSaver();
     void childEnded();
+    // Ends a saver without waiting for it: the event loop goes on serving the bus while it closes.
+    void endChild(QProcess *child);
     QString chooseSaver();
     int timeoutMs();
     int cycleMs();
@@ -114,6 +122,9 @@ public slots:
     Q_SCRIPTABLE bool GetActive() { return m_daemon->status().startsWith("active"); }
 
 private:
+    QString caller() const;
+    void forget(const QString &owner);
+
     IdleDaemon *m_daemon;
     QDBusServiceWatcher *m_watcher;
 };

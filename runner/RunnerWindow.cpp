@@ -17,6 +17,9 @@ RunnerWindow::RunnerWindow()
 
 RunnerWindow::~RunnerWindow()
 {
+    // A window that goes while shown (the runner ended by a signal) keeps where it stood.
+    if (isVisible())
+        saveFrame();
     delete sheet.data();
     stopShownView();
 }

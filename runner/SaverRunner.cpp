@@ -74,9 +74,13 @@ public:
     }
 };
 
+// Marks a menu item whose title names the runner itself: relabelling after the saver leaves it alone.
+const char *const kFixedTitle = "drowselFixedTitle";
+
 void relabelAction(QAction *action, const QString &from, const QString &to)
 {
-    action->setText(action->text().replace(from, to));
+    if (!action->property(kFixedTitle).toBool())
+        action->setText(action->text().replace(from, to));
     if (QMenu *menu = action->menu()) {
         menu->setTitle(menu->title().replace(from, to));
         for (QAction *item : menu->actions())
@@ -220,7 +224,8 @@ void SaverRunner::makeMenuBar(RunnerWindow *w)
     QMenu *file = bar->addMenu("File");
     file->addAction("Preferences…", QKeySequence::Preferences, this, [this, w] { openPreferences(w); });
     file->addAction("Close", QKeySequence::Close, w, &QWidget::close);
-    file->addAction("Quit Drowsel", QKeySequence::Quit, qApp, &QApplication::closeAllWindows);
+    QAction *quit = file->addAction("Quit Drowsel Runner", QKeySequence::Quit, qApp, &QApplication::closeAllWindows);
+    quit->setProperty(kFixedTitle, true);
     QMenu *view = bar->addMenu("View");
     view->addAction("Full Screen", QKeySequence::FullScreen, this, [this] { enterFullScreen(); });
     QMenu *help = bar->addMenu("Help");
@@ -238,15 +243,10 @@ ScreenSaverView *SaverRunner::makeSaverView(const QString &name)
     } else {
         m_saverBundle = bundle;
         PrincipalClassFactory factory = bundle->principalClass();
-        if (!factory) {
-            QString why = bundle->principalClassName().isEmpty() ? QString("no principal class in its Info.json")
-                                                                 : bundle->loadError();
-            if (why.isEmpty())
-                why = QString("no %1_create in %2").arg(bundle->principalClassName(), bundle->modulePath());
-            error = QString("unable to load \"%1\": %2").arg(path, why);
-        } else if (!(view = factory(QRect(QPoint(0, 0), kViewSize), true))) {
+        if (!factory)
+            error = QString("unable to load \"%1\": %2").arg(path, bundle->loadError());
+        else if (!(view = factory(QRect(QPoint(0, 0), kViewSize), true)))
             error = QString("unable to instantiate %1").arg(bundle->principalClassName());
-        }
     }
     if (!view) {
         say(error);

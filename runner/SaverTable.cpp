@@ -16,8 +16,3 @@ const XrmOptionDescRec *SaverTable::options() const
 {
     return m_table ? m_table->options : nullptr;
 }
-
-QString SaverTable::preferencesDomain() const
-{
-    return UserDefaults::saverDomain(QString::fromUtf8(m_table && m_table->progclass ? m_table->progclass : ""));
-}

@@ -11,10 +11,8 @@ class SaverTable {
 public:
     static SaverTable of(Bundle &bundle);
 
-    // The switch table (merged with the built-in switches once a view of the saver exists).
+    // The switch table as the bundle exports it (views merge the built-in switches into copies of their own).
     const XrmOptionDescRec *options() const;
-    // "org.drowsel.<progclass>"
-    QString preferencesDomain() const;
 
 private:
     drowsel_function_table *m_table = nullptr;

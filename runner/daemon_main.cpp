@@ -1,5 +1,6 @@
 // drowsel-daemon: starts the chosen saver full screen when the session has been idle for the timeout.
 // With an option it instead tells the running daemon what to do.
+#include "runner/DisplayCheck.h"
 #include "runner/IdleDaemon.h"
 #include "runner/QuitOnSignals.h"
 
@@ -73,8 +74,11 @@ int main(int argc, char **argv)
     if (!option.isEmpty())
         return control(bus, option);
 
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    DisplayCheck display = DisplayCheck::forX11();
+    if (display.state() == DisplayCheck::State::None)
         return complain("no X display to watch (DISPLAY is not set)");
+    if (display.state() != DisplayCheck::State::Usable)
+        return complain(display.problem());
     QDBusConnectionInterface *busInterface = bus.interface();
     QDBusReply<QDBusConnectionInterface::RegisterServiceReply> own = busInterface->registerService(
         kDaemonService, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
@@ -82,7 +86,8 @@ int main(int argc, char **argv)
         return complain("a drowsel-daemon is already running in this session");
 
     const QString dir = QCoreApplication::applicationDirPath();
-    IdleDaemon daemon(QDir(dir).filePath("drowsel"), dir);
+    const int screen = display.screen();
+    IdleDaemon daemon(QDir(dir).filePath("drowsel"), dir, display.take(), screen);
     auto *control = new DaemonControl(&daemon);
     bus.registerObject(kDaemonPath, control, QDBusConnection::ExportScriptableSlots);
 

@@ -2,6 +2,7 @@
 #include "platform/Bundle.h"
 #include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"
+#include "runner/DisplayCheck.h"
 #include "runner/DrowselCommand.h"
 #include "runner/ForeignWindow.h"
 #include "runner/FullScreenSavers.h"
@@ -18,8 +19,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -30,26 +29,6 @@ int complain(const QString &line)
 {
     fprintf(stderr, "drowsel: %s\n", qPrintable(line));
     return 1;
-}
-
-// Whether Qt can open a display of the kind the environment asks for. Qt aborts when it cannot, so an X
-// display named by DISPLAY is tried here first.
-enum class DisplayState { Usable, None, Unreachable };
-
-DisplayState displayState()
-{
-    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb"))
-        return DisplayState::Usable;
-    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return DisplayState::Usable;
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return DisplayState::None;
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    bool ok = connection && !xcb_connection_has_error(connection);
-    if (connection)
-        xcb_disconnect(connection);
-    return ok ? DisplayState::Usable : DisplayState::Unreachable;
 }
 
 struct Views {
@@ -70,13 +49,16 @@ int renderOffScreen(QApplication &app, ScreenSaverView *view, const DrowselComma
     // Frames are driven from here, back to back; the timer stays out of the way.
     view->setAnimationTimeInterval(24 * 3600);
     view->startAnimation();
-    for (int i = 0; i < c.frames; ++i) {
+    for (int i = 0; i < c.frames && view->failure().isEmpty(); ++i) {
         view->animateOneFrame();
         app.processEvents();
     }
+    // A saver that failed has said why already; its run is over.
+    if (!view->failure().isEmpty())
+        return 1;
     QImage frame = view->renderedFrame();
     view->stopAnimation();
-    if (!frame.save(c.output, "PNG"))
+    if (!frame.save(c.output, c.outputFormat.constData()))
         return complain(QString("cannot write %1").arg(c.output));
     printf("drowsel: %s: wrote frame %d (%dx%d) to %s\n", qPrintable(name), c.frames, frame.width(), frame.height(),
            qPrintable(QFileInfo(c.output).absoluteFilePath()));
@@ -102,24 +84,20 @@ int main(int argc, char **argv)
         printf("drowsel %s\n", DROWSEL_VERSION);
         return 0;
     }
-    if (c.list) {
-        // Listing needs no display at all.
+    // Listing and drawing off screen need no display at all.
+    if (c.list || c.frames > 0)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else {
-        DisplayState display = displayState();
-        if (display != DisplayState::Usable) {
-            if (c.frames == 0) {
-                QString why = display == DisplayState::None
-                                  ? QString("no display to show a saver on (DISPLAY is not set)")
-                                  : QString("cannot open display \"%1\"").arg(qEnvironmentVariable("DISPLAY"));
-                return complain(why + "; use --frames N --output FILE.png to draw off screen");
-            }
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
+    DisplayCheck display = DisplayCheck::forQt();
+    if (display.state() != DisplayCheck::State::Usable) {
+        QString why = display.state() == DisplayCheck::State::None
+                          ? QString("no display to show a saver on (%1)").arg(display.problem())
+                          : display.problem();
+        return complain(why + "; use --frames N --output FILE.png to draw off screen");
     }
 
     provideRuntimeDirectory();
     QApplication app(argc, argv);
+    display.release();
     app.setApplicationName("drowsel");
     SaverLocator locator(QCoreApplication::applicationDirPath());
     if (c.list) {
@@ -140,12 +118,17 @@ int main(int argc, char **argv)
         return complain(QString("%1: cannot load %2: %3")
                             .arg(c.saver, path, bundle ? bundle->loadError() : QString("no Contents/Info.json")));
     QString name = bundle->name();
-    // The saver's own switches, read before a view merges the built-in ones into its table.
+    // The saver's own switches, as its bundle exports them.
     const QStringList ownSwitches = switchNames(SaverTable::of(*bundle).options());
 
     Views views;
+    // A saver's fatal error ends its run, which for this command ends the program.
+    auto failureEnds = [](ScreenSaverView *view) {
+        view->setFailureHandler([](const QString &) { QCoreApplication::exit(1); });
+        return view;
+    };
     auto makeView = [&](const QRect &frame, bool preview) {
-        views.list.emplace_back(factory(frame, preview));
+        views.list.emplace_back(failureEnds(factory(frame, preview)));
         return views.list.back().get();
     };
     QList<QScreen *> screens = app.screens();
@@ -155,11 +138,10 @@ int main(int argc, char **argv)
     else
         first = makeView(QRect(QPoint(0, 0), c.size), !c.fullscreen && !c.windowId);
 
-    // Construction merged the saver's switches with the built-in ones; read this run's switches against them.
-    SaverTable table = SaverTable::of(*bundle);
-    UserDefaults &defaults = UserDefaults::forDomain(table.preferencesDomain());
+    // The view merged the saver's switches with the built-in ones; read this run's switches against them.
+    UserDefaults &defaults = UserDefaults::forDomain(first->preferencesDomain());
     SaverSwitches switches =
-        parseSaverSwitches(table.options(), c.switches, defaults.registeredDefaults(), ownSwitches);
+        parseSaverSwitches(first->commandLineSwitches(), c.switches, defaults.registeredDefaults(), ownSwitches);
     if (!switches.error.isEmpty())
         return complain(QString("%1: %2").arg(name, switches.error));
     for (auto it = switches.resources.cbegin(); it != switches.resources.cend(); ++it)
@@ -170,7 +152,7 @@ int main(int argc, char **argv)
 
     quitOnSignals(app);
     if (c.fullscreen) {
-        showOnEveryScreen(views.list, [&](const QRect &screen) { return factory(screen, false); },
+        showOnEveryScreen(views.list, [&](const QRect &screen) { return failureEnds(factory(screen, false)); },
                           [] { QCoreApplication::exit(0); });
         if (qEnvironmentVariableIsSet("DROWSEL_HEARTBEAT")) {
             // drowsel-daemon watches this line each second: a saver that blocks the event loop goes silent.

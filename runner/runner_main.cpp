@@ -1,23 +1,27 @@
 // drowsel-runner: the installed savers in ordinary windows, with their preferences and about panels.
+#include "platform/PlatformLog.h"
+#include "runner/DisplayCheck.h"
+#include "runner/QuitOnSignals.h"
 #include "runner/RuntimeDirectory.h"
 #include "runner/SaverRunner.h"
 
 #include <QApplication>
 
-#include <cstdio>
-
 int main(int argc, char **argv)
 {
     provideRuntimeDirectory();
-    // Qt aborts without a display; say so in one line instead.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        fprintf(stderr, "drowsel-runner: no display to show the savers on (DISPLAY is not set)\n");
+    DisplayCheck display = DisplayCheck::forQt();
+    if (display.state() != DisplayCheck::State::Usable) {
+        platform_log("drowsel-runner: %s", display.state() == DisplayCheck::State::None
+                                               ? "no display to show the savers on (DISPLAY is not set)"
+                                               : qPrintable(display.problem()));
         return 1;
     }
     QApplication app(argc, argv);
+    display.release();
     app.setApplicationName("drowsel-runner");
     app.setQuitOnLastWindowClosed(true);
+    quitOnSignals(app);
     SaverRunner runner(QCoreApplication::applicationDirPath());
     if (!runner.applicationDidFinishLaunching())
         return 1;

@@ -19,6 +19,9 @@
 namespace {
 
 constexpr double kMaxAreaHeight = 550;
+// The band under the description that holds the buttons, and their distance from the window's sides.
+constexpr double kButtonBand = 50;
+constexpr double kButtonMargin = 20;
 
 std::unique_ptr<SheetBox> container(QWidget *parent)
 {
@@ -34,53 +37,108 @@ DrowselConfigSheet::DrowselConfigSheet(const XrmOptionDescRec *options, UserDefa
 }
 
 DrowselConfigSheet *DrowselConfigSheet::create(const QString &path, const XrmOptionDescRec *options,
-                                               UserDefaultsController *controller, QWidget *parent)
+                                               UserDefaultsController *controller, QWidget *parent, QString *failure)
 {
-    if (path.isEmpty()) {
-        platform_log("can't URLify \"%s\"", qPrintable(path));
+    auto fail = [failure](const QString &line) -> DrowselConfigSheet * {
+        platform_log("%s", qPrintable(line));
+        if (failure)
+            *failure = line;
         return nullptr;
-    }
+    };
+    if (path.isEmpty())
+        return fail(QString("can't URLify \"%1\"").arg(path));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        platform_log("XML Error: %s: %s", qPrintable(path), qPrintable(file.errorString()));
-        return nullptr;
-    }
-    return createFromText(file.readAll(), path, options, controller, parent);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QString("XML Error: %1: %2").arg(path, file.errorString()));
+    // One byte past the bound is enough to refuse it; a larger file is never read whole.
+    return createFromText(file.read(kMaxBytes + 1), path, options, controller, parent, failure);
 }
+
+namespace {
+
+// Refuses a description beyond the bounds, in one pass over the parsed tree.
+QString beyondBounds(const pugi::xml_node &root)
+{
+    int depth = 1;
+    pugi::xml_node n = root;
+    while (n) {
+        if (n.type() == pugi::node_element) {
+            if (depth > DrowselConfigSheet::kMaxDepth)
+                return QString("elements nested deeper than %1").arg(DrowselConfigSheet::kMaxDepth);
+            for (pugi::xml_attribute a : n.attributes())
+                if (strlen(a.value()) > size_t(DrowselConfigSheet::kMaxAttributeBytes))
+                    return QString("attribute \"%1\" of <%2> longer than %3 bytes")
+                        .arg(QString::fromUtf8(a.name()).left(40), QString::fromUtf8(n.name()).left(40))
+                        .arg(DrowselConfigSheet::kMaxAttributeBytes);
+        }
+        if (n.first_child()) {
+            n = n.first_child();
+            ++depth;
+            continue;
+        }
+        while (n && n != root && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (!n || n == root)
+            break;
+        n = n.next_sibling();
+    }
+    return QString();
+}
+
+} // namespace
 
 DrowselConfigSheet *DrowselConfigSheet::createFromText(const QByteArray &text, const QString &path,
                                                        const XrmOptionDescRec *options,
-                                                       UserDefaultsController *controller, QWidget *parent)
+                                                       UserDefaultsController *controller, QWidget *parent,
+                                                       QString *failure)
 {
-    // Owned here until built, so a stop that unwinds (under a test's fatal handler) frees it.
+    // Owned here until built: a description that cannot be built takes its half-built sheet with it.
     std::unique_ptr<DrowselConfigSheet> sheet(new DrowselConfigSheet(options, controller, parent));
-    if (!sheet->build(text, path))
+    QString line;
+    try {
+        line = sheet->build(text, path);
+    } catch (const SheetDefect &defect) {
+        line = defect.line;
+    }
+    if (!line.isNull()) {
+        if (failure)
+            *failure = line;
         return nullptr;
+    }
     return sheet.release();
 }
 
 DrowselConfigSheet::~DrowselConfigSheet()
 {
-    restoreArguments();
+    dropOverlay();
     for (const Binding &b : m_bindings)
         m_controller->removeObserver(b.observer);
 }
 
-bool DrowselConfigSheet::build(const QByteArray &text, const QString &path)
+QString DrowselConfigSheet::build(const QByteArray &text, const QString &path)
 {
+    auto refuse = [&path](const QString &why) {
+        QString line = QString("XML Error: %1: %2").arg(path, why);
+        platform_log("%s", qPrintable(line));
+        return line;
+    };
+    if (text.size() > kMaxBytes)
+        return refuse(QString("larger than %1 bytes").arg(kMaxBytes));
     pugi::xml_document doc;
-    // Whitespace between elements, CDATA and comments all arrive as nodes, as the dispatcher expects.
-    pugi::xml_parse_result result =
-        doc.load_buffer(text.constData(), size_t(text.size()),
-                        pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments | pugi::parse_pi);
-    if (!result) {
-        platform_log("XML Error: %s: %s at offset %lld", qPrintable(path), result.description(),
-                     (long long)result.offset);
-        return false;
-    }
+    // Whitespace-only text between elements is layout of the file, not content: it makes no nodes. CDATA
+    // and comments arrive as nodes, as the dispatcher expects.
+    pugi::xml_parse_result result = doc.load_buffer(text.constData(), size_t(text.size()),
+                                                    pugi::parse_default | pugi::parse_comments | pugi::parse_pi);
+    if (!result)
+        return refuse(QString("%1 at offset %2").arg(QString::fromUtf8(result.description())).arg(result.offset));
     pugi::xml_node root = doc.document_element();
     if (!root)
-        return false;
+        return refuse("no element");
+    QString tooMuch = beyondBounds(root);
+    if (!tooMuch.isNull())
+        return refuse(tooMuch);
     if (strcmp(root.name(), "screensaver") != 0)
         platform_log("top level node is not <drowsel>");
     SheetAttrs attrs = parse_attrs({"name", "_label"}, root);
@@ -93,7 +151,7 @@ bool DrowselConfigSheet::build(const QByteArray &text, const QString &path)
     m_area = container(this);
     traverse_children(m_area.get(), root);
     layoutSheet();
-    return true;
+    return QString();
 }
 
 void DrowselConfigSheet::traverse_children(SheetBox *parent, const pugi::xml_node &node)
@@ -121,7 +179,7 @@ void DrowselConfigSheet::make_control(SheetBox *parent, const pugi::xml_node &no
     else if (is("string"))
         make_text_field(parent, node, false);
     else if (is("file"))
-        make_file_selector(parent, node, false, false, false);
+        make_file_selector(parent, node, false, false, false, true);
     else if (is("number"))
         make_number(parent, node);
     else if (is("select"))
@@ -153,20 +211,17 @@ void DrowselConfigSheet::make_group(SheetBox *parent, const pugi::xml_node &node
 void DrowselConfigSheet::layoutSheet()
 {
     SheetBox *area = m_area.get();
-    double maxx = 0, miny = 0;
+    double maxx = 0, miny = lowest_bottom(area);
     SheetBox *desc = nullptr;
     for (auto &c : area->children) {
-        if (c->kind == SheetBox::Description) {
+        if (c->kind == SheetBox::Description)
             desc = c.get();
-            continue;
-        }
-        maxx = std::max(maxx, c->frame.right());
-        if (c->frame.y - c->frame.height < miny)
-            miny = c->frame.y;
+        else
+            maxx = std::max(maxx, c->frame.right());
     }
     maxx = std::max(maxx, 400.0);
     if (!desc)
-        sheet_fatal("no _description in the preferences description");
+        sheet_defect("no _description in the preferences description");
 
     m_description = static_cast<QLabel *>(desc->widget);
     desc->frame.width = maxx - 20;
@@ -178,30 +233,34 @@ void DrowselConfigSheet::layoutSheet()
         h1 = h0;
     desc->frame.height = h1;
     desc->frame.y = y2 + (h1 - h0);
-    double H = 50 + (h1 - h0) - y2;
+    double H = kButtonBand + (h1 - h0) - y2;
     area->frame = {0, 0, maxx + 20, H};
     for (auto &c : area->children)
         c->frame.y += H;
-    if (desc->frame.y < 50)
-        desc->frame.y = 50;
+    if (desc->frame.y < kButtonBand)
+        desc->frame.y = kButtonBand;
 
     // Button row: Reset to Defaults at the left, Cancel 10 left of OK at the right; OK and Cancel 68 wide.
+    // The row keeps the controls' margin from the window's sides and sits in the middle of the band
+    // under the description, so no button touches an edge.
     double W = area->frame.width;
     m_buttonRow = new QWidget(this);
     auto *reset = new QPushButton(tr("Reset to Defaults"), m_buttonRow);
     m_ok = new QPushButton(tr("OK"), m_buttonRow);
     m_cancel = new QPushButton(tr("Cancel"), m_buttonRow);
     QSize rs = reset->sizeHint(), os = m_ok->sizeHint(), cs = m_cancel->sizeHint();
-    double okx = W - os.width();
-    double cancelx = okx - cs.width() - 10;
+    const double okw = 68, cancelw = 68;
+    double okx = W - kButtonMargin - okw;
+    double cancelx = okx - cancelw - 10;
     double rowHeight = std::max({rs.height(), os.height(), cs.height()});
+    double rowY = std::max(0.0, (kButtonBand - rowHeight) / 2);
     SheetBox row(m_buttonRow, SheetBox::Container, W, rowHeight);
     auto button = [&](QPushButton *b, double x, double w, double h) {
         row.add(std::make_unique<SheetBox>(b, SheetBox::Plain, w, h))->frame.x = x;
     };
-    button(m_ok, okx, 68, os.height());
-    button(m_cancel, cancelx, 68, cs.height());
-    button(reset, 0, rs.width(), rs.height());
+    button(m_ok, okx, okw, os.height());
+    button(m_cancel, cancelx, cancelw, cs.height());
+    button(reset, kButtonMargin, rs.width(), rs.height());
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &DrowselConfigSheet::okClicked);
@@ -225,7 +284,7 @@ void DrowselConfigSheet::layoutSheet()
     applyGeometry(&row);
     // Both sit at the frame's content origin (its bottom-left corner inside the border).
     QtRect a = toQtRect({border, border, area->frame.width, area->frame.height}, m_outer->frame.height);
-    QtRect r = toQtRect({border, border, W, rowHeight}, m_outer->frame.height);
+    QtRect r = toQtRect({border, border + rowY, W, rowHeight}, m_outer->frame.height);
     area->widget->move(a.x, a.y);
     m_buttonRow->move(r.x, r.y);
     m_buttonRow->raise();
@@ -268,15 +327,15 @@ void DrowselConfigSheet::okClicked()
     if (auto *field = qobject_cast<QLineEdit *>(focusWidget()))
         emit field->editingFinished();
     m_controller->save();
-    restoreArguments();
+    dropOverlay();
     m_closed = true;
     done(1);
 }
 
 void DrowselConfigSheet::cancelClicked()
 {
-    // The arguments go first: the controller's revert shows each key's value, which they would hide.
-    restoreArguments();
+    // The overlay goes first: the controller's revert shows each key's value, which it would hide.
+    dropOverlay();
     m_closed = true;
     m_controller->revert();
     done(0);
@@ -334,36 +393,25 @@ std::function<void(const QVariant &)> DrowselConfigSheet::bind_switch_to_prefere
     return bind_resource_to_preferences(control, switch_to_resource(cmdline_switch, m_opts), std::move(show));
 }
 
-// Live preview: the pending value also goes into this run's arguments, where a restarted saver reads it.
+// Live preview: the pending value also goes into this sheet's overlay of the saver's preferences, where a
+// restarted saver reads it. Each sheet has its own, so closing one never brings back another's edits.
 void DrowselConfigSheet::valueChanged(const QString &key)
 {
     if (m_closed)
         return;
     UserDefaults &defaults = m_controller->defaults();
-    if (!m_savedArguments.contains(key))
-        m_savedArguments.insert(key, defaults.argumentForKey(key));
-    QVariant mirrored = defaults.argumentForKey(key);
-    // The value the user sees, without this sheet's earlier mirror in the way.
-    QVariant before = m_savedArguments.value(key);
-    if (before.isValid())
-        defaults.setArgument(key, before);
-    else
-        defaults.removeArgument(key);
+    QVariant seen = defaults.objectForKey(key);
+    // The value the user sees, without this sheet's earlier edit in the way.
+    defaults.setOverlayValue(this, key, QVariant());
+    QVariant under = defaults.objectForKey(key);
     QVariant v = m_controller->value(key);
-    if (v.isValid())
-        defaults.setArgument(key, v);
-    if (mirrored != v)
+    if (v.isValid() && v != under)
+        defaults.setOverlayValue(this, key, v);
+    if (defaults.objectForKey(key) != seen)
         emit pendingValuesChanged();
 }
 
-void DrowselConfigSheet::restoreArguments()
+void DrowselConfigSheet::dropOverlay()
 {
-    UserDefaults &defaults = m_controller->defaults();
-    for (auto it = m_savedArguments.cbegin(); it != m_savedArguments.cend(); ++it) {
-        if (it.value().isValid())
-            defaults.setArgument(it.key(), it.value());
-        else
-            defaults.removeArgument(it.key());
-    }
-    m_savedArguments.clear();
+    m_controller->defaults().removeOverlay(this);
 }

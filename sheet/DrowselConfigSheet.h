@@ -23,19 +23,27 @@ struct XrmOptionDescRec;
 // each bound to the saver's resource through the user-defaults controller, which holds the edits until
 // OK saves them (return code 1) or Cancel drops them (return code 0).
 //
-// While it is open, the pending values are also put into the volatile argument layer of the saver's
-// preferences, so a saver restarted meanwhile runs with them (a live preview); the arguments go back to
-// what they were when the sheet closes. pendingValuesChanged() tells a previewer when to restart.
+// While it is open, the pending values are also put into the sheet's own overlay of the saver's
+// preferences, so a saver restarted meanwhile runs with them (a live preview); the overlay goes when the
+// sheet closes. pendingValuesChanged() tells a previewer when to restart.
 class DrowselConfigSheet : public QDialog {
     Q_OBJECT
 public:
-    // Null when the file cannot be read as XML.
+    // Null when the file cannot be read as XML, is beyond the bounds below, or does not match the
+    // switch table; the one line logged then is also put into `failure`, when given.
     static DrowselConfigSheet *create(const QString &path, const XrmOptionDescRec *options,
-                                      UserDefaultsController *controller, QWidget *parent = nullptr);
+                                      UserDefaultsController *controller, QWidget *parent = nullptr,
+                                      QString *failure = nullptr);
     // The same from the text of a description; `path` only names it in messages.
     static DrowselConfigSheet *createFromText(const QByteArray &text, const QString &path,
                                               const XrmOptionDescRec *options, UserDefaultsController *controller,
-                                              QWidget *parent = nullptr);
+                                              QWidget *parent = nullptr, QString *failure = nullptr);
+
+    // A description is a few kilobytes a few elements deep; these bounds keep a hostile one from costing
+    // more than a moment to refuse.
+    static constexpr qsizetype kMaxBytes = 256 * 1024;
+    static constexpr int kMaxDepth = 32;
+    static constexpr qsizetype kMaxAttributeBytes = 1024;
     ~DrowselConfigSheet() override;
 
     UserDefaultsController *userDefaultsController() const { return m_controller; }
@@ -48,6 +56,8 @@ public:
     // What a confirmed choice of the open panel does: the path, with the home folder written "~", goes
     // into the chooser's field and into the resource the field is bound to.
     void takeChosenPath(QLineEdit *field, const QString &path);
+    // What a chooser's "Clear" button does: no path, in the field and in the resource.
+    void clearClicked(QPushButton *sender);
 
     // The built geometry, for inspection: the controls area (y up) and the outer frame's size.
     SheetBox *controlsArea() const { return m_area.get(); }
@@ -66,7 +76,8 @@ protected:
 
 private:
     DrowselConfigSheet(const XrmOptionDescRec *options, UserDefaultsController *controller, QWidget *parent);
-    bool build(const QByteArray &text, const QString &path);
+    // The line that says why the sheet cannot be built, or a null string.
+    QString build(const QByteArray &text, const QString &path);
 
     // The builders: each adds its widgets to `parent` with the row rule and binds the one carrying a value.
     void traverse_children(SheetBox *parent, const pugi::xml_node &node);
@@ -74,8 +85,10 @@ private:
     void make_group(SheetBox *parent, const pugi::xml_node &node, bool horiz_p);
     void make_checkbox(SheetBox *parent, const pugi::xml_node &node);
     void make_text_field(SheetBox *parent, const pugi::xml_node &node, bool no_label_p);
+    // A chooser whose text cannot be typed also gets a "Clear" button; a picture chooser's panel offers
+    // the picture formats first.
     void make_file_selector(SheetBox *parent, const pugi::xml_node &node, bool dirs_only_p, bool no_label_p,
-                            bool editable_text_p);
+                            bool editable_text_p, bool pictures_p = false);
     void make_option_menu(SheetBox *parent, const pugi::xml_node &node);
     void make_number(SheetBox *parent, const pugi::xml_node &node);
     void make_slider(SheetBox *parent, const SheetAttrs &a, bool fractional);
@@ -94,7 +107,7 @@ private:
     std::function<void(const QVariant &)> bind_switch_to_preferences(QWidget *control, const QString *cmdline_switch,
                                                                      Shower show);
     void valueChanged(const QString &key);
-    void restoreArguments();
+    void dropOverlay();
 
     const XrmOptionDescRec *m_opts;
     UserDefaultsController *m_controller;
@@ -114,8 +127,6 @@ private:
         int observer;
     };
     std::vector<Binding> m_bindings;
-    // Arguments of the saver's preferences as they were before the sheet mirrored pending values into them.
-    QVariantMap m_savedArguments;
     // User edits reach the controller only once the sheet is built, and not while a value is being shown.
     bool m_acceptEdits = false;
     bool m_closed = false;

@@ -2,6 +2,7 @@
 
 #include "platform/PlatformLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,31 +12,34 @@ constexpr int kFineSteps = 1000;
 } // namespace
 
 SheetSlider::SheetSlider(double minimum, double maximum, bool fractional, QWidget *parent)
-    : QSlider(Qt::Horizontal, parent), m_min(minimum), m_max(maximum)
+    : QSlider(Qt::Horizontal, parent), m_min(minimum), m_max(maximum), m_thumb(minimum)
 {
     double span = maximum - minimum;
     bool wholeRange = !fractional && span >= 0 && span <= 1e6 && span == std::floor(span);
     m_steps = wholeRange ? int(span) : kFineSteps;
     setRange(0, m_steps);
+    // Connected first, so whoever watches valueChanged reads the value the user moved the thumb to.
+    connect(this, &QSlider::valueChanged, this, [this](int position) {
+        if (!m_settingThumb)
+            m_thumb = m_steps == 0 ? m_min : m_min + (m_max - m_min) * position / m_steps;
+    });
 }
 
 double SheetSlider::thumbValue() const
 {
-    if (m_steps == 0)
-        return m_min;
-    return m_min + (m_max - m_min) * value() / m_steps;
+    return m_thumb;
 }
 
 void SheetSlider::setThumbValue(double v)
 {
-    if (m_max == m_min) {
-        setValue(0);
-        return;
-    }
-    double pos = (v - m_min) / (m_max - m_min) * m_steps;
+    double lo = std::min(m_min, m_max), hi = std::max(m_min, m_max);
+    m_thumb = std::isfinite(v) ? std::clamp(v, lo, hi) : m_min;
+    double pos = m_max == m_min ? 0 : (m_thumb - m_min) / (m_max - m_min) * m_steps;
     if (!std::isfinite(pos))
         pos = 0;
+    m_settingThumb = true;
     setValue(int(std::lround(std::clamp(pos, 0.0, double(m_steps)))));
+    m_settingThumb = false;
 }
 
 QString SheetSlider::stringValue() const

@@ -5,7 +5,9 @@
 #include <QVariant>
 
 // A slider over a range of doubles. Qt sliders hold integers, so the thumb moves over `steps` integer
-// positions spread evenly over [minimum, maximum]; an integer range uses one position per value.
+// positions spread evenly over [minimum, maximum]; an integer range uses one position per value. The
+// value itself is kept exactly: a value set between two positions reads back as set, and only a move
+// of the thumb by the user takes its value from the position.
 // Every read and write of the value goes through transformValue() exactly once, which is the identity
 // here and the mirror in InvertedSlider.
 class SheetSlider : public QSlider {
@@ -39,6 +41,8 @@ public:
 private:
     double m_min, m_max;
     int m_steps;
+    double m_thumb;
+    bool m_settingThumb = false;
     int m_ticks = 0;
     bool m_stopsOnTicks = false;
 };

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -136,6 +137,35 @@ QString chooser_start_location(const QString &fieldText, bool dirs_p)
     return dirs_p ? QDir::homePath() + "/Pictures" : QDir::homePath();
 }
 
+void show_path(QLineEdit *field, const QString &path)
+{
+    field->setProperty("drowselPath", path);
+    field->setToolTip(path);
+    if (!field->isReadOnly()) {
+        field->setText(path);
+        field->setCursorPosition(int(path.size())); // a long path keeps its end in view
+        return;
+    }
+    // Shortened at its head with an ellipsis, never cut through a letter.
+    QMargins m = field->textMargins();
+    int room = field->width() - m.left() - m.right() - 4;
+    field->setText(QFontMetrics(field->font()).elidedText(path, Qt::ElideLeft, std::max(room, 0)));
+    field->setCursorPosition(0);
+}
+
+QString shown_path(const QLineEdit *field)
+{
+    return field->isReadOnly() ? field->property("drowselPath").toString() : field->text();
+}
+
+QStringList picture_name_filters()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << "*." + QString::fromLatin1(format);
+    return {QObject::tr("Pictures (%1)").arg(patterns.join(' ')), QObject::tr("All Files (*)")};
+}
+
 Stepper::Stepper(double minimum, double maximum, double increment, QWidget *parent)
     : QWidget(parent), m_min(minimum), m_max(maximum), m_increment(increment), m_value(minimum)
 {
@@ -217,7 +247,7 @@ void DrowselConfigSheet::make_text_field(SheetBox *parent, const pugi::xml_node 
 }
 
 void DrowselConfigSheet::make_file_selector(SheetBox *parent, const pugi::xml_node &node, bool dirs_only_p,
-                                            bool no_label_p, bool editable_text_p)
+                                            bool no_label_p, bool editable_text_p, bool pictures_p)
 {
     SheetAttrs a = parse_attrs({"id", "_label", "arg"}, node);
     if (!a.contains("_label") && !no_label_p) {
@@ -241,23 +271,32 @@ void DrowselConfigSheet::make_file_selector(SheetBox *parent, const pugi::xml_no
     } else {
         fieldBox = place_child(parent, boxOf(field, field->size()), false);
     }
-    // Long paths keep their end in view.
-    auto write = bind_switch_to_preferences(field, attrp(a, "arg"), [field](const QVariant &v) {
-        field->setText(v.toString());
-        field->setCursorPosition(field->text().size());
-    });
+    if (!editable_text_p)
+        field->setTextMargins(6, 0, 0, 0); // clear of its label
+    auto write = bind_switch_to_preferences(field, attrp(a, "arg"),
+                                            [field](const QVariant &v) { show_path(field, v.toString()); });
     connect(field, &QLineEdit::textEdited, field, [write](const QString &t) { write(t); });
 
     auto *choose = new QPushButton(tr("Choose..."));
     SheetBox *buttonBox = place_child(parent, boxOf(choose), true);
     buttonBox->frame.y = fieldBox->frame.y + (fieldBox->frame.height - buttonBox->frame.height) * 0.5;
+    if (pictures_p)
+        choose->setProperty("drowselNameFilters", picture_name_filters());
     connect(choose, &QPushButton::clicked, this, [this, choose, dirs_only_p] {
         if (dirs_only_p)
             chooseClickedDirs(choose);
         else
             chooseClicked(choose);
     });
+    if (editable_text_p)
+        return; // the text itself can be erased
+    auto *clear = new QPushButton(tr("Clear"));
+    clear->setObjectName("clearChosenPath");
+    SheetBox *clearBox = place_child(parent, boxOf(clear), true);
+    clearBox->frame.y = buttonBox->frame.y;
+    connect(clear, &QPushButton::clicked, this, [this, clear] { clearClicked(clear); });
 }
+
 
 void DrowselConfigSheet::chooseClicked(QPushButton *sender)
 {
@@ -269,7 +308,7 @@ void DrowselConfigSheet::chooseClickedDirs(QPushButton *sender)
     do_file_selector(sender, true);
 }
 
-// The field a "Choose..." button serves: the last text field before it in its container.
+// The field a "Choose..." or "Clear" button serves: the last text field before it in its container.
 static QLineEdit *find_text_field_of_button(QPushButton *button)
 {
     QLineEdit *found = nullptr;
@@ -286,18 +325,24 @@ static QLineEdit *find_text_field_of_button(QPushButton *button)
 void DrowselConfigSheet::do_file_selector(QPushButton *button, bool dirs_p)
 {
     QLineEdit *field = find_text_field_of_button(button);
-    QString start = chooser_start_location(field->text(), dirs_p);
+    QString start = chooser_start_location(shown_path(field), dirs_p);
+    QString filters = button->property("drowselNameFilters").toStringList().join(";;");
     QString chosen = dirs_p ? QFileDialog::getExistingDirectory(this, QString(), start)
-                            : QFileDialog::getOpenFileName(this, QString(), start);
+                            : QFileDialog::getOpenFileName(this, QString(), start, filters);
     if (chosen.isNull())
         return;
     takeChosenPath(field, chosen);
 }
 
+void DrowselConfigSheet::clearClicked(QPushButton *sender)
+{
+    takeChosenPath(find_text_field_of_button(sender), QString(""));
+}
+
 void DrowselConfigSheet::takeChosenPath(QLineEdit *field, const QString &path)
 {
     QString text = abbreviate_home(path);
-    field->setText(text);
+    show_path(field, text);
     QString keyPath = field->property("drowselKeyPath").toString();
     if (keyPath.startsWith("values."))
         keyPath = keyPath.mid(7);
@@ -312,7 +357,7 @@ void DrowselConfigSheet::make_option_menu(SheetBox *parent, const pugi::xml_node
         platform_log("no menu items in \"%s\"", node.name());
         return;
     }
-    auto *menu = new QComboBox;
+    auto *menu = new QComboBox(this); // the sheet's until placed, so a defect below does not leak it
     menu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     double max_width = 0;
     int defaultItem = -1;
@@ -355,7 +400,7 @@ void DrowselConfigSheet::make_option_menu(SheetBox *parent, const pugi::xml_node
     }
     if (!haveSwitch) {
         delete menu;
-        sheet_fatal("no switches in menu \"%s\"", qPrintable(attr(selectAttrs, "id")));
+        sheet_defect("no switches in menu \"%s\"", qPrintable(attr(selectAttrs, "id")));
     }
     if (defaultItem >= 0) {
         QVariant def = m_controller->initialValues().value(menuResource);

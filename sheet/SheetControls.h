@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 class QToolButton;
 
 // A label: plain text at its natural size, neither editable nor selectable.
@@ -20,6 +22,12 @@ QString abbreviate_home(const QString &path);
 // Where the open panel of a chooser starts: the field's text as it is (a "~" is not expanded), else the
 // home folder, or its "Pictures" folder when choosing folders.
 QString chooser_start_location(const QString &fieldText, bool dirs_p);
+// A chooser's path in its field: whole where it can be typed (its end in view), else shortened at its
+// head with an ellipsis; shown_path() gives it back whole.
+void show_path(QLineEdit *field, const QString &path);
+QString shown_path(const QLineEdit *field);
+// What the open panel of a picture chooser offers: every picture format this system reads, then any file.
+QStringList picture_name_filters();
 
 // Two arrow buttons that step a value between a minimum and a maximum (no wrapping, auto-repeat).
 class Stepper : public QWidget {

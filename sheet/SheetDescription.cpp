@@ -147,15 +147,29 @@ QString link_anchor(const QString &url)
     return url;
 }
 
+int lead_end(const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        QChar c = text[i];
+        if (c == ',' || c == ':' || c == ';')
+            return i + 1;
+        if ((c == '.' || c == '!' || c == '?') && (i + 1 == text.size() || text[i + 1].isSpace()))
+            return i + 1;
+    }
+    return -1;
+}
+
 QString description_html(const QString &raw)
 {
     std::vector<Run> runs = linkRuns(description_text(raw));
-    // The lead in bold runs through the first comma of the text as shown (link anchors included).
+    // The lead in bold is the opening phrase of the text as shown: through its first comma, unless a
+    // colon, a semicolon or the end of a sentence closes the phrase before it. A link's anchor is not
+    // the writer's punctuation ("Wikipedia: ...").
     int boldEnd = -1, shown = 0;
     for (const Run &r : runs) {
-        int comma = r.text.indexOf(',');
-        if (comma >= 0) {
-            boldEnd = shown + comma + 1;
+        int end = r.href.isEmpty() ? lead_end(r.text) : -1;
+        if (end >= 0) {
+            boldEnd = shown + end;
             break;
         }
         shown += int(r.text.size());

@@ -64,6 +64,15 @@ void layout_group(SheetBox *group, bool horiz_p)
     }
 }
 
+double lowest_bottom(const SheetBox *area)
+{
+    double miny = 0;
+    for (auto &c : area->children)
+        if (c->kind != SheetBox::Description)
+            miny = std::min(miny, c->frame.y);
+    return miny;
+}
+
 void size_to_fit(SheetBox *wrapper)
 {
     if (wrapper->children.empty())

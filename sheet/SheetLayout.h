@@ -44,6 +44,8 @@ SheetBox *last_child(SheetBox *parent);
 SheetBox *place_child(SheetBox *parent, std::unique_ptr<SheetBox> child, bool right_p);
 // Re-arranges a group's children in a row (tops aligned) or as a column, and sets the group's frame.
 void layout_group(SheetBox *group, bool horiz_p);
+// The bottom edge of the lowest of `area`'s children, description labels left out; 0 when none is below 0.
+double lowest_bottom(const SheetBox *area);
 // Shrink-wraps a wrapping frame around its content: the content just encloses its own children, and
 // the frame adds its margins, title and border. The frame keeps its origin.
 void size_to_fit(SheetBox *wrapper);

@@ -7,14 +7,11 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
 
 namespace {
-
-SheetFatalHandler fatalHandler = nullptr;
 
 bool isSeparator(char c)
 {
@@ -23,12 +20,7 @@ bool isSeparator(char c)
 
 } // namespace
 
-void set_sheet_fatal_handler(SheetFatalHandler handler)
-{
-    fatalHandler = handler;
-}
-
-void sheet_fatal(const char *format, ...)
+void sheet_defect(const char *format, ...)
 {
     char line[1024];
     va_list args;
@@ -36,9 +28,7 @@ void sheet_fatal(const char *format, ...)
     vsnprintf(line, sizeof line, format, args);
     va_end(args);
     platform_log("%s", line);
-    if (fatalHandler)
-        fatalHandler(line);
-    abort();
+    throw SheetDefect{QString::fromUtf8(line)};
 }
 
 QString node_text(const pugi::xml_node &node)
@@ -89,7 +79,7 @@ QString switch_to_resource(const QString *cmdline_switch, const XrmOptionDescRec
     QByteArray utf8 = cmdline_switch ? cmdline_switch->toUtf8() : QByteArray();
     // The switch is read into a fixed buffer of 255 bytes, terminator included.
     if (!cmdline_switch || utf8.size() > 254 || utf8.contains('\0'))
-        sheet_fatal("unable to convert %s", cmdline_switch ? qPrintable(*cmdline_switch) : "(null)");
+        sheet_defect("unable to convert %s", cmdline_switch ? qPrintable(*cmdline_switch) : "(null)");
 
     const char *s = utf8.constData();
     const char *end = s;
@@ -111,7 +101,7 @@ QString switch_to_resource(const QString *cmdline_switch, const XrmOptionDescRec
             break;
         }
     if (!entry)
-        sheet_fatal("\"%s\" not present in options", utf8.constData());
+        sheet_defect("\"%s\" not present in options", utf8.constData());
 
     std::optional<QString> value;
     if (entry->argKind == XrmoptionNoArg) {

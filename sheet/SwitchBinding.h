@@ -22,15 +22,17 @@ SheetAttrs parse_attrs(std::initializer_list<const char *> accepted, const pugi:
 
 // The resource a switch as written in a description ("-delay %", "-no-stitch", "-mode fast") stands for,
 // and the value it gives that resource (null when it gives none). A switch missing from the table is a
-// defect of the saver's own files and stops the program.
+// defect of the saver's own files: its sheet cannot be built (sheet_defect).
 QString switch_to_resource(const QString *cmdline_switch, const XrmOptionDescRec *opts,
                            std::optional<QString> *val_ret = nullptr);
 
-// Stops the program over a defect of a saver's description: logs the line, then aborts. Tests and the
-// fuzz target may install a handler that unwinds instead (it must not return).
-[[noreturn]] void sheet_fatal(const char *format, ...) __attribute__((format(printf, 1, 2)));
-using SheetFatalHandler = void (*)(const char *message);
-void set_sheet_fatal_handler(SheetFatalHandler handler);
+// A defect of a saver's description (a switch its table lacks, a menu without switches, no description
+// label): the sheet cannot be built. sheet_defect() logs the line and throws; only the sheet's own
+// construction catches it, so a bad description costs its sheet, never the process.
+struct SheetDefect {
+    QString line;
+};
+[[noreturn]] void sheet_defect(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // The text of an XML node as the platform log shows it.
 QString node_text(const pugi::xml_node &node);

@@ -5,6 +5,7 @@
 #include "tests/ResidentSize.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,45 @@ void *bundleSymbol(const QString &bundlePath, const char *symbol)
 {
     auto bundle = Bundle::open(bundlePath);
     return bundle ? bundle->dataPointerForName(QString::fromLatin1(symbol)) : nullptr;
+}
+
+namespace {
+
+void writeBundle(const QString &path, const QByteArray &info, const QString &module = QString(),
+                 const QString &moduleCopy = QString())
+{
+    QDir().mkpath(path + "/Contents/Linux");
+    QFile f(path + "/Contents/Info.json");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(info);
+    if (!module.isEmpty()) {
+        ASSERT_TRUE(QFile::copy(module, path + "/Contents/Linux/" + moduleCopy));
+    }
+}
+
+} // namespace
+
+std::vector<BrokenBundle> makeBrokenBundles(const QString &dir)
+{
+    const QString bare = testSaverPath("Bare") + "/Contents/Linux/bare.so";
+    QDir().mkpath(dir + "/outside");
+    QFile::copy(bare, dir + "/outside/evil.so");
+    writeBundle(dir + "/Notable.saver", R"({"principalClass": "DrowselBareView", "module": "bare.so"})", bare, "bare.so");
+    writeBundle(dir + "/Bare.saver", R"({"principalClass": "DrowselMissingView", "module": "bare.so"})", bare, "bare.so");
+    writeBundle(dir + "/Classless.saver", R"({"module": "bare.so"})", bare, "bare.so");
+    writeBundle(dir + "/Missing.saver", R"({"principalClass": "DrowselMissingView", "module": "missing.so"})");
+    writeBundle(dir + "/Escape.saver",
+                R"({"principalClass": "DrowselBareView", "module": "../../../outside/evil.so"})");
+    writeBundle(dir + "/Linked.saver", R"({"principalClass": "DrowselBareView", "module": "bare.so"})");
+    QFile::link(dir + "/outside/evil.so", dir + "/Linked.saver/Contents/Linux/bare.so");
+    return {
+        {"Notable", "no symbol \"notable_drowsel_function_table\" in " + dir + "/Notable.saver/Contents/Linux/bare.so"},
+        {"Bare", "no symbol \"DrowselMissingView_create\""},
+        {"Classless", "no principal class named in " + dir + "/Classless.saver/Contents/Info.json"},
+        {"Missing", "no module file " + dir + "/Missing.saver/Contents/Linux/missing.so"},
+        {"Escape", "module \"../../../outside/evil.so\" is not a file name in Contents/Linux"},
+        {"Linked", "module \"bare.so\" leads outside Contents/Linux"},
+    };
 }
 
 std::string stderrOf(const std::function<void()> &body)

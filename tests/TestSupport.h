@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Bundle;
 class ScreenSaverView;
@@ -21,6 +22,15 @@ std::unique_ptr<ScreenSaverView> makeView(const QString &bundlePath, const QRect
                                           bool isPreview = true);
 // A data symbol of a bundle (already loaded or not).
 void *bundleSymbol(const QString &bundlePath, const char *symbol);
+// Saver bundles that cannot be loaded, made in `dir` around copies of the Bare saver's module (a copy loads as
+// a module of its own): one whose module lacks the table, one without its view factory, one without a
+// principal class, one with no module file, and two whose module lies outside the bundle (by a path, by a
+// link). Each comes with a text its load failure must name.
+struct BrokenBundle {
+    QString name;
+    QString reason;
+};
+std::vector<BrokenBundle> makeBrokenBundles(const QString &dir);
 // What `body` writes to standard error.
 std::string stderrOf(const std::function<void()> &body);
 // A preferences domain name no other test uses (the same in a death-test child as in its parent).

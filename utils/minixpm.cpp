@@ -218,8 +218,11 @@ XImage *minixpm_to_ximage(Display *dpy, Visual *visual, Colormap cmap, int depth
     XImage *image = minixpm_decode(dpy, visual, cmap, depth, transparent_color, data, width_ret, height_ret,
                                    pixels_ret, npixels_ret, mask_ret, &error);
     if (!error.empty()) {
-        fputs(error.c_str(), stderr);
-        abort();
+        // The decoder's messages name the program; the fatal path names the saver itself.
+        const std::string prefix = std::string(progname) + ": ";
+        if (error.rfind(prefix, 0) == 0)
+            error.erase(0, prefix.size());
+        drowsel_fatal("%s", error.c_str());
     }
     return image;
 }

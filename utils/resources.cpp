@@ -1,11 +1,10 @@
 // Resource texts turned into pixels of the display and into time intervals.
 #include <drowsel/screenhack.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 #include <strings.h>
 
 namespace {
@@ -27,66 +26,89 @@ bool isBackgroundClass(const char *res_class)
     return n >= suffixLength && strcasecmp(res_class + n - suffixLength, kSuffix) == 0;
 }
 
-// The fields of an interval text; the first pattern that fits decides, and only blanks may follow it.
-// One field of an interval: digits between optional blanks, at most `maxDigits` of them (0: any number)
-// and no larger than an unsigned int. Anything else, an overflow included, is refused.
-bool scanField(const std::string &field, size_t maxDigits, unsigned int &value)
-{
-    size_t begin = field.find_first_not_of(" \t\n"), end = field.find_last_not_of(" \t\n");
-    if (begin == std::string::npos)
-        return false;
-    std::string digits = field.substr(begin, end - begin + 1);
-    if (digits.empty() || (maxDigits && digits.size() > maxDigits) ||
-        digits.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    unsigned long long v = 0;
-    for (char c : digits) {
-        v = v * 10 + unsigned(c - '0');
-        if (v > 0xffffffffull)
-            return false;
+// Interval texts are read the way scanf reads " %u : %2u : %2u %c" and its shorter siblings: white space
+// of any kind may stand wherever the pattern has a blank and before each number; a number may carry a
+// sign; a width counts the sign and digits; the pattern fits only when nothing but white space follows.
+// A field that does not fit an unsigned int (a negative one included) is refused rather than wrapped.
+struct IntervalScanner {
+    const char *p;
+
+    void skipSpace()
+    {
+        while (isspace((unsigned char)*p))
+            ++p;
     }
-    value = unsigned(v);
-    return true;
-}
 
-bool isBlank(const std::string &field)
-{
-    return field.find_first_not_of(" \t\n") == std::string::npos;
-}
+    bool literal(char c)
+    {
+        skipSpace();
+        if (*p != c)
+            return false;
+        ++p;
+        return true;
+    }
 
-// "H:M:S", ":M:S", "M:S", ":S" or "N" (seconds, or minutes unless seconds are the default); minutes and
-// seconds after a colon have at most two digits.
+    // maxWidth 0: no limit.
+    bool number(size_t maxWidth, unsigned int &value)
+    {
+        skipSpace();
+        size_t width = 0;
+        auto room = [&] { return maxWidth == 0 || width < maxWidth; };
+        bool negative = false;
+        if ((*p == '+' || *p == '-') && room()) {
+            negative = *p == '-';
+            ++p;
+            ++width;
+        }
+        unsigned long long v = 0;
+        size_t digits = 0;
+        for (; isdigit((unsigned char)*p) && room(); ++p, ++width, ++digits) {
+            v = v * 10 + unsigned(*p - '0');
+            if (v > 0xffffffffull)
+                return false;
+        }
+        if (digits == 0 || (negative && v != 0))
+            return false;
+        value = unsigned(v);
+        return true;
+    }
+
+    bool atEnd()
+    {
+        skipSpace();
+        return *p == '\0';
+    }
+};
+
+// The first of the five patterns that fits decides; a lone number is seconds or minutes.
 bool scanInterval(const char *text, bool seconds_default_p, unsigned int &h, unsigned int &m, unsigned int &s)
 {
     h = m = s = 0;
-    std::vector<std::string> fields;
-    std::string current;
-    for (const char *p = text; *p; ++p) {
-        if (*p == ':') {
-            fields.push_back(current);
-            current.clear();
-        } else {
-            current += *p;
-        }
-    }
-    fields.push_back(current);
-    switch (fields.size()) {
-    case 1:
-        if (!scanField(fields[0], 0, s))
-            return false;
+    IntervalScanner in{text};
+    if (in.number(0, h) && in.literal(':') && in.number(2, m) && in.literal(':') && in.number(2, s) && in.atEnd())
+        return true;
+    h = m = s = 0;
+    in = {text};
+    if (in.literal(':') && in.number(2, m) && in.literal(':') && in.number(2, s) && in.atEnd())
+        return true;
+    m = s = 0;
+    in = {text};
+    if (in.number(0, m) && in.literal(':') && in.number(2, s) && in.atEnd())
+        return true;
+    m = s = 0;
+    in = {text};
+    if (in.literal(':') && in.number(2, s) && in.atEnd())
+        return true;
+    s = 0;
+    in = {text};
+    if (in.number(0, s) && in.atEnd()) {
         if (!seconds_default_p) {
             m = s;
             s = 0;
         }
         return true;
-    case 2:
-        return (isBlank(fields[0]) || scanField(fields[0], 0, m)) && scanField(fields[1], 2, s);
-    case 3:
-        return (isBlank(fields[0]) || scanField(fields[0], 0, h)) && scanField(fields[1], 2, m) &&
-               scanField(fields[2], 2, s);
-    default:
-        return false;
     }
+    return false;
 }
 
 } // namespace
@@ -132,7 +154,7 @@ int parse_time(const char *string, Bool seconds_default_p, Bool silent_p)
     unsigned int h, m, s;
     bool parsed = scanInterval(string, seconds_default_p, h, m, s);
 
-    // Fields are plain digits (no sign) that fit an unsigned int, and the interval must fit the result.
+    // The interval must fit the result.
     unsigned long long total = s + 60ull * m + 3600ull * h;
     if (!parsed || total > 0x7fffffffull) {
         if (!silent_p)

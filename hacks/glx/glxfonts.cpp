@@ -112,10 +112,8 @@ void load_font(Display *dpy, const char *res, XFontStruct **font_ret, GLuint *dl
         fprintf(stderr, "%s: unable to load font \"%s\", using \"%s\"\n", progname, kDefaultFont, kLastResortFont);
         f = XLoadQueryFont(dpy, kLastResortFont);
     }
-    if (!f) {
-        fprintf(stderr, "%s: unable to load fallback font \"%s\" either!\n", progname, kLastResortFont);
-        exit(1);
-    }
+    if (!f)
+        drowsel_fatal("unable to load fallback font \"%s\" either!", kLastResortFont);
     free(name);
 
     if (dlist_ret) {

@@ -8,7 +8,8 @@
 namespace {
 
 constexpr float kRadius = 0.8f;
-// Compositions between renormalisations of the accumulated quaternion; shared by every caller.
+// Compositions between renormalisations of the accumulated quaternion. Plain add_quats calls share one
+// count; each trackball counts its own drags, so one scene's drags never move another's renormalisation.
 constexpr int kRenormCount = 97;
 int renorm_counter = 0;
 
@@ -92,7 +93,9 @@ void axis_to_quat(float a[3], float phi, float q[4])
     q[3] = float(cos(phi / 2.0));
 }
 
-void add_quats(float q1[4], float q2[4], float dest[4])
+namespace {
+
+void compose_quats(const float q1[4], const float q2[4], float dest[4], int &counter)
 {
     float t1[3], t2[3], t3[3], tf[4];
     vcopy(q1, t1);
@@ -106,10 +109,17 @@ void add_quats(float q1[4], float q2[4], float dest[4])
     for (int i = 0; i < 4; i++)
         dest[i] = tf[i];
 
-    if (++renorm_counter > kRenormCount) {
-        renorm_counter = 0;
+    if (++counter > kRenormCount) {
+        counter = 0;
         normalize_quat(dest);
     }
+}
+
+} // namespace
+
+void add_quats(float q1[4], float q2[4], float dest[4])
+{
+    compose_quats(q1, q2, dest, renorm_counter);
 }
 
 void build_rotmatrix(float m[4][4], float q[4])
@@ -146,6 +156,7 @@ void gltrackball_reset(trackball_state *ts)
     ts->x = ts->y = 0;
     ts->q[0] = ts->q[1] = ts->q[2] = 0;
     ts->q[3] = 1.0f;
+    ts->renorm_count = 0;
 }
 
 void gltrackball_start(trackball_state *ts, int x, int y, int w, int h)
@@ -160,7 +171,7 @@ void gltrackball_track(trackball_state *ts, int x, int y, int w, int h)
     trackball(q2, norm_x(ts->x, w), norm_y(ts->y, h), norm_x(x, w), norm_y(y, h));
     ts->x = x;
     ts->y = y;
-    add_quats(q2, ts->q, ts->q);
+    compose_quats(q2, ts->q, ts->q, ts->renorm_count);
 }
 
 void gltrackball_rotate(trackball_state *ts)

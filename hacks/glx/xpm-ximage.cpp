@@ -23,10 +23,8 @@ int lowest_bit(unsigned long mask)
 XImage *xpm_to_ximage_1(Display *dpy, Visual *visual, Colormap cmap, const char *filename,
                         const char *const *xpm_data)
 {
-    if (filename) {
-        fprintf(stderr, "%s: no files: not compiled with XPM or Pixbuf support.\n", progname);
-        exit(1);
-    }
+    if (filename)
+        drowsel_fatal("no files: not compiled with XPM or Pixbuf support.");
     if (!xpm_data)
         abort();
     int width = 0, height = 0, npixels = 0;

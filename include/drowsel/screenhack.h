@@ -38,6 +38,11 @@ extern const char *progname;
 extern const char *progclass;
 extern int mono_p;
 
+// Ends the run of the hack's view, where a stand-alone hack would exit with status 1: the host logs the
+// reason (printf-style, without the program name) under the saver's name and shows it in the view's window;
+// other views of the process go on. Does not return.
+void drowsel_fatal(const char *format, ...) __attribute__((noreturn, format(printf, 1, 2)));
+
 char *get_string_resource(Display *, const char *name, const char *res_class);
 Bool get_boolean_resource(Display *, const char *name, const char *res_class);
 int get_integer_resource(Display *, const char *name, const char *res_class);

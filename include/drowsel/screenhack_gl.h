@@ -9,7 +9,7 @@
 
 struct ModeInfo;
 
-// Opaque: init_GL hands out a pointer to one process-wide value.
+// Opaque: init_GL hands out a pointer to a value of the hack's view.
 struct GLXContextRec;
 typedef GLXContextRec *GLXContext;
 
@@ -23,5 +23,5 @@ void glXSwapBuffers(Display *, Window);
 
 // Reads and discards pending OpenGL errors.
 void clear_gl_error();
-// Returns when no OpenGL error is pending; otherwise logs "<name> GL error: <text>" and exits with status 1.
+// Returns when no OpenGL error is pending; otherwise ends the view's run with "<name> GL error: <text>".
 void check_gl_error(const char *name);

@@ -14,6 +14,7 @@ void axis_to_quat(float a[3], float phi, float q[4]);
 struct trackball_state {
     int x, y;
     float q[4];
+    int renorm_count; // drags composed since q was last renormalised
 };
 
 trackball_state *gltrackball_init();

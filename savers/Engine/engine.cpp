@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -96,7 +97,7 @@ Engine *claim_record(ModeInfo *mi)
 }
 
 // Finds the model by name, ignoring case, with '-' and '_' read as spaces; lists the models and ends the
-// process when none matches.
+// run when none matches.
 int choose_model(char *name)
 {
     if (!name || !*name || !strcasecmp(name, "(none)"))
@@ -107,13 +108,14 @@ int choose_model(char *name)
     for (int i = 0; i < ENGINE_MODELS; i++)
         if (!strcasecmp(name, engines[i].engineName))
             return i;
-    fprintf(stderr, "%s: unknown engine type \"%s\"\n", progname, name);
-    fprintf(stderr, "%s: available models are:\n", progname);
+    std::string listing;
+    char line[80];
     for (const engine_type &m : engines) {
-        fprintf(stderr, "\t %-13s (%d cylinders", m.engineName, m.cylinders);
-        fputs(m.includedAngle == 0 ? ")\n" : m.includedAngle == 180 ? ", flat)\n" : ", V)\n", stderr);
+        snprintf(line, sizeof line, "\n\t %-13s (%d cylinders%s)", m.engineName, m.cylinders,
+                 m.includedAngle == 0 ? "" : m.includedAngle == 180 ? ", flat" : ", V");
+        listing += line;
     }
-    exit(1);
+    drowsel_fatal("unknown engine type \"%s\"\n%s: available models are:%s", name, progname, listing.c_str());
 }
 
 } // namespace
@@ -133,7 +135,11 @@ void reshape_engine(ModeInfo *mi, int width, int height)
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glFrustum(-1.0, 1.0, -1.0, 1.0, 1.5, 70.0);
+    // The shorter side sees -1..1 at the near plane and the longer one proportionally more, so the engine
+    // keeps its shape and its size at any aspect ratio.
+    const double w = width > 0 ? width : 1, h = height > 0 ? height : 1;
+    const double sx = w >= h ? w / h : 1, sy = w >= h ? 1 : h / w;
+    glFrustum(-sx, sx, -sy, sy, 1.5, 70.0);
     glMatrixMode(GL_MODELVIEW);
     e->win_w = width;
     e->win_h = height;

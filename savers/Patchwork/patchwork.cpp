@@ -160,7 +160,8 @@ void loadPicture(State *st)
         st->imageFile = nullptr; // said once; the quilt goes on without it
         return;
     }
-    st->picturePatch = int(st->patches.size()) / 2;
+    // The patch under the window's centre: on an even count of columns or rows, the one right of or below it.
+    st->picturePatch = (st->rows / 2) * st->cols + st->cols / 2;
 }
 
 void sewButton(State *st, int x, int y, int s)

@@ -1,5 +1,7 @@
 // drowsel-daemon against a private X server and a private session bus: the idle timeout, input, inhibition,
 // the control options, one daemon per session, and savers that crash or hang.
+#include "tests/TestSupport.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -74,6 +77,12 @@ protected:
         while (!p.canReadLine() && t.elapsed() < 10000)
             p.waitForReadyRead(200);
         return QString::fromUtf8(p.readLine()).trimmed();
+    }
+
+    static QDBusMessage screenSaverCall(const char *method)
+    {
+        return QDBusMessage::createMethodCall("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                                              "org.freedesktop.ScreenSaver", method);
     }
 
     void writeSettings(const QByteArray &json)
@@ -185,7 +194,7 @@ TEST_F(DaemonTest, ControlOptionsReachTheRunningDaemonAndASecondOneIsRefused)
     EXPECT_GT(saverPid(), 0);
     EXPECT_EQ(run("drowsel-daemon", {"--deactivate"}).status, 0);
     EXPECT_EQ(status(), "inactive");
-    EXPECT_EQ(saverPid(), 0);
+    EXPECT_TRUE(waitFor([&] { return saverPid() == 0; }, 5000));
 
     EXPECT_EQ(run("drowsel-daemon", {"--exit"}).status, 0);
     ASSERT_TRUE(m_daemon.waitForFinished(10000));
@@ -232,6 +241,87 @@ TEST_F(DaemonTest, InhibitionHoldsTheSaverOffUntilReleased)
         EXPECT_EQ(run("drowsel-daemon", {"--exit"}).status, 0);
         ASSERT_TRUE(m_daemon.waitForFinished(10000));
     }
+}
+
+// Inhibitions belong to the connection that took them: another cannot release them, and they all go
+// when it leaves the bus, also when it left before its call was answered.
+TEST_F(DaemonTest, InhibitionsBelongToTheirClientAndGoWithIt)
+{
+    writeSettings(R"({"saver": "Patchwork"})");
+    startDaemon();
+    {
+        QDBusConnection owner = QDBusConnection::connectToBus(m_address, "owner");
+        QDBusConnection other = QDBusConnection::connectToBus(m_address, "other");
+        std::vector<uint> cookies;
+        for (int i = 0; i < 2; ++i) {
+            QDBusReply<uint> reply = owner.call(screenSaverCall("Inhibit") << QString("daemon_test") << QString("a film"));
+            ASSERT_TRUE(reply.isValid()) << reply.error().message().toStdString();
+            cookies.push_back(reply.value());
+        }
+        for (uint cookie : {cookies[0], cookies[1], 1u, 2u})
+            EXPECT_EQ(other.call(screenSaverCall("UnInhibit") << cookie).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(status(), "inhibited") << "another connection released an inhibition";
+    }
+    QDBusConnection::disconnectFromBus("other");
+    QDBusConnection::disconnectFromBus("owner");
+    EXPECT_TRUE(waitFor([&] { return status() == "inactive"; }, 5000)) << status().toStdString();
+
+    // dbus-send without --print-reply leaves the bus as soon as its call is sent.
+    for (int i = 0; i < 10; ++i) {
+        Result sent = run("dbus-send", {"--session", "--dest=org.freedesktop.ScreenSaver", "--type=method_call",
+                                        "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver.Inhibit",
+                                        "string:dbus-send", "string:gone before the reply"});
+        ASSERT_EQ(sent.status, 0) << sent.err.toStdString();
+        EXPECT_TRUE(waitFor([&] { return status() == "inactive"; }, 5000)) << "client " << i << " left an inhibition";
+    }
+}
+
+// Ending a saver does not hold up the bus: a saver that does not end on request (stopped) is still there
+// after the daemon has answered, and is killed a little later.
+TEST_F(DaemonTest, TheDaemonAnswersWhileASaverIsEnding)
+{
+    writeSettings(R"({"saver": "Patchwork"})");
+    startDaemon();
+    EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 30000)) << status().toStdString();
+    qint64 saver = saverPid();
+    ASSERT_GT(saver, 0);
+    ::kill(pid_t(saver), SIGSTOP);
+    {
+        QDBusConnection control = QDBusConnection::connectToBus(m_address, "control");
+        QDBusMessage call = QDBusMessage::createMethodCall("org.drowsel.Daemon", "/org/drowsel/Daemon",
+                                                           "org.drowsel.Daemon", "Deactivate");
+        EXPECT_EQ(control.call(call).type(), QDBusMessage::ReplyMessage);
+    }
+    EXPECT_TRUE(QFile::exists(QString("/proc/%1").arg(saver))) << "the daemon waited for the saver to end";
+    EXPECT_EQ(status(), "inactive");
+    EXPECT_TRUE(waitFor([&] { return !QFile::exists(QString("/proc/%1").arg(saver)); }, 10000))
+        << "the stopped saver was left running";
+    QDBusConnection::disconnectFromBus("control");
+}
+
+// The saver's name is given to the child after the end of its options, whatever it looks like: this one
+// names a bundle that cannot be loaded, so another saver takes its place (as an option, it would have
+// printed the version and ended as if the user had come back).
+TEST_F(DaemonTest, ASaverNamedLikeAnOptionIsRunAsASaver)
+{
+    QTemporaryDir savers;
+    ASSERT_TRUE(QFile::link(TestSupport::saverPath("Patchwork"), savers.path() + "/--version.saver"));
+    m_env.insert("DROWSEL_SAVER_PATH", savers.path());
+    writeSettings(R"({"saver": "--version"})");
+    startDaemon();
+    EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status() == "active Engine"; }, 40000)) << status().toStdString();
+}
+
+TEST_F(DaemonTest, AScreenTheDisplayLacksIsOneLine)
+{
+    m_env.insert("DISPLAY", m_env.value("DISPLAY") + ".7");
+    Result r = run("drowsel-daemon", {});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.startsWith(QString("drowsel-daemon: cannot open display \"%1\"").arg(m_env.value("DISPLAY"))))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains('\n')) << r.err.toStdString();
 }
 
 // A saver that crashes, or that hangs (stopped: no more beats), is ended and another takes its place.

@@ -23,6 +23,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +90,17 @@ int colouredPixels(const QImage &image)
         for (int x = 0; x < image.width(); ++x)
             n += (image.pixel(x, y) & 0xffffff) != 0;
     return n;
+}
+
+// The rectangle that holds every coloured pixel.
+QRect inked(const QImage &image)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) != 0)
+                r |= QRect(x, y, 1, 1);
+    return r;
 }
 
 bool sendMouse(ScreenSaverView *view, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
@@ -180,6 +193,26 @@ TEST(EngineView, AnUnknownModelListsTheModelsAndExitsWithStatus1)
                                      "\t Jaguar XKE    (12 cylinders, V)\n");
 }
 
+TEST(EngineView, AnUnknownModelEndsOnlyItsViewWhichShowsTheListing)
+{
+    auto good = makeEngine("BMW M3");
+    startAndDraw(good.get(), "BMW M3", 1);
+    auto bad = makeEngine("foo");
+    testing::internal::CaptureStderr();
+    startAndDraw(bad.get(), "foo", 1);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.rfind("Engine: unknown engine type \"foo\"\nEngine: available models are:\n\t Honda Insight", 0), 0u)
+        << log;
+    EXPECT_FALSE(bad->isAnimating());
+    EXPECT_TRUE(bad->failure().startsWith("unknown engine type \"foo\"\n")) << bad->failure().toStdString();
+    EXPECT_TRUE(bad->failure().endsWith("Jaguar XKE    (12 cylinders, V)")) << bad->failure().toStdString();
+    EXPECT_GT(colouredPixels(bad->renderedFrame()), 100) << "the listing shows in the view";
+    QImage before = drawMore(good.get(), 1);
+    EXPECT_NE(drawMore(good.get(), 1), before) << "the other engine turns on";
+    EXPECT_TRUE(good->isAnimating());
+    good->stopAnimation();
+}
+
 TEST(EngineView, TwoViewsTurnTheirOwnEngines)
 {
     // Each engine alone: its pictures after 3, 5 and 9 frames.
@@ -205,11 +238,48 @@ TEST(EngineView, TwoViewsTurnTheirOwnEngines)
     EXPECT_EQ(drawMore(a.get(), 1), honda3);
     EXPECT_EQ(drawMore(b.get(), 1), jaguar3);
     EXPECT_EQ(drawMore(a.get(), 2), honda5);
-    // Stopping one leaves the other drawing on.
+    // Stopping one leaves the other drawing on, and a new run of the stopped one begins afresh beside it.
     a->stopAnimation();
     EXPECT_EQ(drawMore(b.get(), 2), jaguar5);
+    EXPECT_EQ(startAndDraw(a.get(), "Honda Insight", 3), honda3);
     EXPECT_EQ(drawMore(b.get(), 4), jaguar9);
+    a->stopAnimation();
     b->stopAnimation();
+}
+
+TEST(EngineView, TheFirstFrameOfEveryStartIsAFreshViewsFirstFrame)
+{
+    std::vector<bool> paths = {false};
+    if (QGuiApplication::platformName() == "xcb")
+        paths.push_back(true);
+    for (bool onScreen : paths)
+        for (const char *model : {"BMW M3", "Corvette Z06"}) {
+            SCOPED_TRACE(std::string(model) + (onScreen ? " on screen" : " off screen"));
+            auto fresh = makeEngine(model, QSize(320, 240), onScreen);
+            QImage expected = startAndDraw(fresh.get(), model, 1);
+            fresh->stopAnimation();
+            auto view = makeEngine(model, QSize(320, 240), onScreen);
+            startAndDraw(view.get(), model, 5);
+            view->stopAnimation();
+            for (int start = 2; start <= 3; ++start) {
+                QImage first = startAndDraw(view.get(), model, 1);
+                view->stopAnimation();
+                EXPECT_EQ(compare(first, expected, 0).pixelsOver, 0) << "start " << start;
+            }
+        }
+}
+
+TEST(EngineView, StopsWithTheMeterOnLeaveNoGLObject)
+{
+    engineDefaults().setArgument("doFPS", true);
+    auto view = makeEngine("Corvette Z06");
+    for (int stop = 1; stop <= 6; ++stop) {
+        startAndDraw(view.get(), "Corvette Z06", 2);
+        view->stopAnimation();
+        EXPECT_EQ(view->runCounters().glObjectsLeftByRun, 0) << "stop " << stop;
+        EXPECT_EQ(view->runCounters().liveGLObjects, 0) << "stop " << stop;
+    }
+    engineDefaults().setArgument("doFPS", false);
 }
 
 TEST(EngineView, EveryStartIsAFreshEngineAndStopsGiveBackWhatStartsTook)
@@ -329,4 +399,28 @@ TEST(EngineView, TitlesNameTheModelAtTheTopLeft)
             white += (c.pixel(x, y) & 0xffffff) == 0xffffff;
     EXPECT_GT(white, 50);
     EXPECT_EQ(with.copy(0, 80, 320, 160), without.copy(0, 80, 320, 160)) << "the engine is the same below";
+}
+
+TEST(EngineView, WideAndTallWindowsShowTheEngineAtTheSameSizeAndShape)
+{
+    auto square = makeEngine("BMW M3", QSize(270, 270));
+    const QRect expected = inked(startAndDraw(square.get(), "BMW M3", 1));
+    square->stopAnimation();
+    ASSERT_FALSE(expected.isEmpty());
+    // The longer side only sees more around the same picture, centred.
+    struct Case {
+        QSize size;
+        QPoint centreOffset;
+    } cases[] = {{QSize(480, 270), QPoint(105, 0)}, {QSize(270, 480), QPoint(0, 105)}};
+    for (const Case &c : cases) {
+        auto view = makeEngine("BMW M3", c.size);
+        const QRect seen = inked(startAndDraw(view.get(), "BMW M3", 1)).translated(-c.centreOffset);
+        view->stopAnimation();
+        for (int d : {seen.left() - expected.left(), seen.right() - expected.right(), seen.top() - expected.top(),
+                      seen.bottom() - expected.bottom()})
+            EXPECT_LE(abs(d), 1) << c.size.width() << "x" << c.size.height() << ": engine in " << seen.x() << ","
+                                 << seen.y() << " " << seen.width() << "x" << seen.height() << ", square shows "
+                                 << expected.x() << "," << expected.y() << " " << expected.width() << "x"
+                                 << expected.height();
+    }
 }

@@ -1,11 +1,12 @@
 // The GLX-style calls of the OpenGL host view: the pixel-format list init_GL asks for, its one retry, and the
-// error checks that end the process.
+// error checks that end the view's run.
 // Framebuffer-object calls are declared only with prototypes asked for before gl.h is first included.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include "host/DrowselGLView.h"
+#include "utils/HackFatal.h"
 #include "platform/GLContext.h"
 
 #include <QWidget>
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 TEST(GLPixelFormatList, FollowsDoubleBufferAndMultiSample)
 {
@@ -41,23 +43,31 @@ TEST(GLPixelFormatList, TheRetryDropsOnlyTheSampleCount)
 
 namespace {
 
-// Runs `provoke` with an off-screen context current, then checks for errors under `name`.
-void checkAfter(const char *name, const std::function<void()> &provoke)
+// Runs `provoke` with an off-screen context current, then checks for errors under `name`; returns the reason
+// the check ended the run with, or nothing.
+std::string checkAfter(const char *name, const std::function<void()> &provoke)
 {
+    std::string reason;
     QWidget widget;
     widget.resize(16, 16);
     auto context = GLContext::create(&widget, GLPixelFormat::fromAttributes({8, 24, 11, 8, 12, 16, 0}), true);
-    ASSERT_TRUE(context);
+    if (!context)
+        return "no context";
     context->makeCurrent();
     clear_gl_error();
     provoke();
-    check_gl_error(name);
+    try {
+        check_gl_error(name);
+    } catch (const HackFatal &fatal) {
+        reason = fatal.reason;
+    }
     context->doneCurrent();
+    return reason;
 }
 
 } // namespace
 
-TEST(GLErrorsDeathTest, APendingErrorIsNamedAndEndsTheProcess)
+TEST(GLErrors, APendingErrorIsNamedAndEndsTheRun)
 {
     struct Case {
         const char *pattern;
@@ -83,15 +93,15 @@ TEST(GLErrorsDeathTest, APendingErrorIsNamedAndEndsTheProcess)
          }},
     };
     for (const Case &c : cases)
-        EXPECT_EXIT(checkAfter("probe", c.provoke), testing::ExitedWithCode(1), c.pattern);
+        EXPECT_EQ(checkAfter("probe", c.provoke), c.pattern);
 }
 
-TEST(GLErrors, NoErrorOrAClearedOneLetsTheProcessGoOn)
+TEST(GLErrors, NoErrorOrAClearedOneLetsTheRunGoOn)
 {
-    checkAfter("quiet", [] {});
-    checkAfter("cleared", [] {
-        glEnable(0x1234);
-        clear_gl_error();
-    });
-    SUCCEED();
+    EXPECT_EQ(checkAfter("quiet", [] {}), "");
+    EXPECT_EQ(checkAfter("cleared", [] {
+                  glEnable(0x1234);
+                  clear_gl_error();
+              }),
+              "");
 }

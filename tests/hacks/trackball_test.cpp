@@ -115,6 +115,21 @@ TEST(Trackball, ComposedQuaternionIsDividedByItsSquaredNormEveryNinetyEightCompo
     EXPECT_EQ(q[3], 0.5f);
 }
 
+TEST(Trackball, EachTrackballRenormalisesOnItsOwnCount)
+{
+    TrackballPtr busy(gltrackball_init()), other(gltrackball_init());
+    for (int i = 0; i < 50; i++)
+        gltrackball_track(busy.get(), 0, 0, 100, 100); // no motion: composes the identity
+    other->q[3] = 2;
+    int drags = 0;
+    while (other->q[3] == 2 && drags < 200) {
+        gltrackball_track(other.get(), 0, 0, 100, 100);
+        drags++;
+    }
+    EXPECT_EQ(drags, 98);
+    EXPECT_EQ(other->q[3], 0.5f);
+}
+
 TEST(Trackball, RotationMatrixAndReset)
 {
     // A quarter turn about z.

@@ -22,6 +22,8 @@ struct Record {
     std::vector<ModeInfo *> inits, frees;
     long setPause = -1;
     int reshapeWidth = 0, reshapeHeight = 0;
+    std::string drawnText; // what the variables held during the last draw
+    Bool drawnSpin = False;
 } record;
 
 char *textVar = nullptr;
@@ -32,6 +34,8 @@ Bool boolVar = False;
 void hackInit(ModeInfo *mi) { record.inits.push_back(mi); }
 void hackDraw(ModeInfo *mi)
 {
+    record.drawnText = textVar ? textVar : "(null)";
+    record.drawnSpin = boolVar;
     if (record.setPause >= 0)
         mi->pause = record.setPause;
 }
@@ -317,6 +321,28 @@ TEST_F(Adapter, StoppingFreesTheScreenAndTheNextStartReusesItsNumber)
     stop(screens[3]);
     ModeInfo *again = start();
     EXPECT_EQ(again->screen_number, 3);
+}
+
+TEST_F(Adapter, EachRunDrawsWithItsOwnVariables)
+{
+    static vespren_function_table table = makeTable("Engine", kHackDefaults, &hackOpts);
+    setUp(&table);
+    store("engine", "first");
+    store("spin", false);
+    ModeInfo *a = start();
+    store("engine", "second");
+    store("spin", true);
+    ModeInfo *b = start();
+    vespren_draw(dpy, window, a);
+    EXPECT_EQ(record.drawnText, "first");
+    EXPECT_EQ(record.drawnSpin, False);
+    vespren_draw(dpy, window, b);
+    EXPECT_EQ(record.drawnText, "second");
+    EXPECT_EQ(record.drawnSpin, True);
+    stop(b); // its text goes with it, and no variable is left holding it
+    EXPECT_EQ(textVar, nullptr);
+    vespren_draw(dpy, window, a);
+    EXPECT_EQ(record.drawnText, "first");
 }
 
 TEST_F(Adapter, StartAndStopCyclesLeaveMemoryFlat)

@@ -1,11 +1,15 @@
 // XPM pictures as pixmaps with masks, and as texture-layout images.
 #include <drowsel/xpm-ximage.h>
 #include <drowsel/xpm-pixmap.h>
+#include "utils/HackFatal.h"
 #include "tests/TestDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -91,11 +95,19 @@ TEST(XpmTexture, BottomRowFirstRedInTheLowByteAlphaFromTransparency)
     EXPECT_EQ(xpm_to_ximage(t.dpy, nullptr, nullptr, kTooLarge), nullptr);
 }
 
-TEST(XpmFilesDeathTest, FileVariantsExitWithAMessage)
+TEST(XpmFiles, FileVariantsEndTheRunWithAMessage)
 {
     TestDisplay t(8, 8);
-    EXPECT_EXIT(xpm_file_to_pixmap(t.dpy, t.window(), "x.xpm", nullptr, nullptr, nullptr), testing::ExitedWithCode(1),
-                "drowsel: no files: not compiled with XPM or Pixbuf support.");
-    EXPECT_EXIT(xpm_file_to_ximage(t.dpy, nullptr, nullptr, "x.xpm"), testing::ExitedWithCode(1),
-                "drowsel: no files: not compiled with XPM or Pixbuf support.");
+    const std::string expected = "no files: not compiled with XPM or Pixbuf support.";
+    for (const auto &load : std::vector<std::function<void()>>{
+             [&] { xpm_file_to_pixmap(t.dpy, t.window(), "x.xpm", nullptr, nullptr, nullptr); },
+             [&] { xpm_file_to_ximage(t.dpy, nullptr, nullptr, "x.xpm"); }}) {
+        std::string reason;
+        try {
+            load();
+        } catch (const HackFatal &fatal) {
+            reason = fatal.reason;
+        }
+        EXPECT_EQ(reason, expected);
+    }
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using TestSupport::testSaverPath;
 
@@ -206,6 +207,94 @@ TEST_F(FrameLoop, TheViewsTimerDrawsEachFrameWhenItsDelayIsOver)
     EXPECT_LE(trace->draws, 5);
 }
 
+TEST_F(FrameLoop, EachDrawnFrameArmsTheTimerOnce)
+{
+    trace->delay = 20000;
+    make();
+    view->startAnimation();
+    runLoopFor(200);
+    view->stopAnimation();
+    const ScreenSaverView::RunCounters &c = view->runCounters();
+    // One arming at the start, then one per frame: a timer that fires early wakes the loop for nothing.
+    EXPECT_EQ(c.timerArmings, c.framesDrawn + 1);
+    EXPECT_GE(c.framesDrawn, 3);
+}
+
+TEST_F(FrameLoop, AFatalErrorOfTheHackEndsItsViewsRunOnly)
+{
+    auto startAndDraw = [](ScreenSaverView *v) {
+        v->setDrawsEveryTick(true);
+        v->startAnimation();
+        v->animateOneFrame();
+    };
+    struct Case {
+        const char *callback;
+        std::function<void(ScreenSaverView *)> provoke;
+    };
+    const Case cases[] = {
+        {"init", startAndDraw},
+        {"draw", startAndDraw},
+        {"reshape",
+         [&](ScreenSaverView *v) {
+             startAndDraw(v);
+             v->resize(200, 100);
+             v->animateOneFrame();
+         }},
+        {"event",
+         [&](ScreenSaverView *v) {
+             startAndDraw(v);
+             QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), v->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(v, &e);
+         }},
+        {"timeout",
+         [&](ScreenSaverView *v) {
+             trace->leave_timeout_ms = 1;
+             startAndDraw(v);
+             trace->leave_timeout_ms = 0;
+             for (int i = 0; i < 100 && v->isAnimating(); ++i)
+                 runLoopFor(5);
+         }},
+        {"free",
+         [&](ScreenSaverView *v) {
+             startAndDraw(v);
+             v->stopAnimation();
+         }},
+    };
+    make();
+    auto other = TestSupport::makeView(testSaverPath("Testhack"), QRect(0, 0, 64, 48), true);
+    other->setAttribute(Qt::WA_DontShowOnScreen);
+    other->show();
+    startAndDraw(other.get());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.callback);
+        QStringList reasons;
+        view->setFailureHandler([&](const QString &reason) { reasons << reason; });
+        trace->fatal_in = c.callback;
+        testing::internal::CaptureStderr();
+        c.provoke(view.get());
+        std::string log = testing::internal::GetCapturedStderr();
+        const QString reason = QString("%1 failed on purpose").arg(c.callback);
+        EXPECT_EQ(log, "Testhack: " + reason.toStdString() + "\n");
+        EXPECT_EQ(reasons, QStringList{reason});
+        EXPECT_EQ(view->failure(), reason);
+        EXPECT_FALSE(view->isAnimating());
+        // The view shows the reason: light text on black.
+        QImage shown = view->renderedFrame();
+        int lit = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                lit += qGray(shown.pixel(x, y)) > 128;
+        EXPECT_GT(lit, 30);
+        // The other view of the same hack draws on.
+        long drawn = other->runCounters().framesDrawn;
+        other->animateOneFrame();
+        EXPECT_TRUE(other->isAnimating());
+        EXPECT_EQ(other->runCounters().framesDrawn, drawn + 1);
+    }
+    other->stopAnimation();
+}
+
 TEST_F(FrameLoop, AResizeMakesTheNextFrameDueAtOnce)
 {
     trace->delay = 5000000;
@@ -234,6 +323,50 @@ TEST_F(FrameLoop, TimeoutsTheHackLeftArmedEndWithItsRun)
     view->stopAnimation();
     view.reset();
     trace->leave_timeout_ms = 0;
+}
+
+TEST_F(FrameLoop, CallbacksRunUnderTheirHacksNamesWhichArePutBackAfter)
+{
+    trace->leave_timeout_ms = 5;
+    make();
+    const char *outside = "outside any callback";
+    *trace->progname_variable = outside;
+    setenv("DROWSEL_CLASSPATH", "org.drowsel.Another", 1); // as another saver's view, made last, left it
+    view->startAnimation();
+    view->animateOneFrame();
+    EXPECT_STREQ(trace->progname_in_draw, "Testhack");
+    EXPECT_STREQ(trace->classpath_in_draw, "org.drowsel.Testhack");
+    runLoopFor(40);
+    ASSERT_EQ(trace->timeouts_fired, 1);
+    EXPECT_STREQ(trace->progname_in_timeout, "Testhack");
+    EXPECT_EQ(*trace->progname_variable, outside);
+    view->stopAnimation();
+    trace->leave_timeout_ms = 0;
+}
+
+// Each view draws from a stream of its own: another view's restart (which re-seeds) and draws leave its
+// sequence going on. A sequence is its own from its last 55 numbers on: x[t] = x[t-55] + x[t-31].
+TEST_F(FrameLoop, AnotherViewsRestartLeavesAViewsRandomSequenceAlone)
+{
+    start();
+    auto other = TestSupport::makeView(testSaverPath("Testhack"));
+    other->setAttribute(Qt::WA_DontShowOnScreen);
+    other->show();
+    other->setDrawsEveryTick(true);
+    std::vector<uint32_t> mine(std::begin(trace->randoms), std::end(trace->randoms));
+    for (int run = 0; run < 2; ++run) {
+        other->startAnimation();
+        other->animateOneFrame();
+        other->stopAnimation();
+        sleepMs(35);
+        view->animateOneFrame();
+        mine.insert(mine.end(), std::begin(trace->randoms), std::end(trace->randoms));
+    }
+    ASSERT_EQ(mine.size(), 3 * 64u);
+    int broken = 0;
+    for (size_t t = 55; t < mine.size(); ++t)
+        broken += mine[t] != mine[t - 55] + mine[t - 31];
+    EXPECT_EQ(broken, 0);
 }
 
 TEST_F(FrameLoop, TheRenderedFrameIsACopyLaterFramesDoNotChange)

@@ -203,6 +203,25 @@ TEST_F(Picture, FittedAndCentredWithBlackBands)
     }
 }
 
+TEST_F(Picture, TheFitComesFromTheFilesSizeWhateverTheDecoderShrinksItTo)
+{
+    // 300 x 200 into 100 x 100: a third of 200 is 66.67, so the rectangle is 66 high in every format.
+    for (const char *format : {"png", "jpg", "bmp"}) {
+        makeRedPixmap(100, 100);
+        QString file = save((std::string("fit.") + format).c_str(), encode(filled(300, 200, 0xff00ff00), format));
+        XRectangle geom = {};
+        ASSERT_EQ(load(file, &geom), True) << format;
+        EXPECT_EQ(geom.x, 0) << format;
+        EXPECT_EQ(geom.y, 16) << format;
+        EXPECT_EQ(geom.width, 100) << format;
+        EXPECT_EQ(geom.height, 66) << format;
+        XFreeGC(t.dpy, gc);
+        XFreePixmap(t.dpy, p);
+        p = None;
+        gc = nullptr;
+    }
+}
+
 TEST_F(Picture, AnOrientationSixJpegIsDrawnUpright)
 {
     // Stored sideways: 200 x 100, red above, blue below. Turned a quarter clockwise to be seen, it is
@@ -239,6 +258,11 @@ TEST_F(Picture, DamagedOrUnreasonableFilesLeaveThePixmapUntouched)
     QByteArray bmpHuge = bmp;
     qToLittleEndian(qint32(20000), bmpHuge.data() + 18); // 20000 x 20000: 400 megapixels
     qToLittleEndian(qint32(20000), bmpHuge.data() + 22);
+    // Rows of 2^31 pixels, 2^31 of them: the bytes the header asks for do not fit in 64 bits.
+    QByteArray bmpOverflowing = bmp;
+    qToLittleEndian(qint32(0x7fffffff), bmpOverflowing.data() + 18);
+    qToLittleEndian(qint32(0x7fffffff), bmpOverflowing.data() + 22);
+    qToLittleEndian(quint16(32), bmpOverflowing.data() + 28);
     struct Case {
         const char *name;
         QByteArray bytes;
@@ -250,6 +274,7 @@ TEST_F(Picture, DamagedOrUnreasonableFilesLeaveThePixmapUntouched)
         {"lying.png", pngClaiming(png, 640, 480)},
         {"huge.png", pngClaiming(png, 12000, 12000)},
         {"huge.bmp", bmpHuge},
+        {"overflowing.bmp", bmpOverflowing},
         {"text.jpg", QByteArray("this is not a picture\n")},
         {"empty.png", QByteArray()},
     };

@@ -1,3 +1,4 @@
+#include "utils/HackFatal.h"
 #include "host/PrefsReader.h"
 #include "platform/ResourceValue.h"
 #include "platform/UserDefaults.h"
@@ -7,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 using TestSupport::freshDomain;
 using TestSupport::stderrOf;
@@ -55,6 +58,14 @@ TEST(PrefsReaderDefaults, LinesBecomeTypedValuesAndLaterLinesWin)
     EXPECT_EQ(d.value("name.with.dots"), QVariant(QString("value with spaces")));
 }
 
+TEST(PrefsReaderDefaults, AByteOrderMarkIsPartOfTheNameOrValue)
+{
+    const char *const lines[] = {"\xEF\xBB\xBF.key: one", "*two:\t\xEF\xBB\xBF  x", "three: \xEF\xBB\xBF\xEF\xBB\xBFy", nullptr};
+    const QString bom(QChar(0xFEFF));
+    QVariantMap d = PrefsReader::defaultsToDict(lines);
+    EXPECT_EQ(d, (QVariantMap{{bom + ".key", QString("one")}, {"two", bom + "  x"}, {"three", bom + bom + "y"}}));
+}
+
 TEST(PrefsReaderDefaults, TypedValueRules)
 {
     struct Case { const char *text; QVariant expected; } cases[] = {
@@ -93,11 +104,13 @@ TEST_F(Reader, TypedReadsCoerceStoredValues)
 
 TEST_F(Reader, IntegersOutOfRangeClampAndWarn)
 {
-    // Values are narrowed to single precision first: 2147483647 becomes 2^31, one past the range.
+    // The range is judged on the exact value; within it the value is narrowed to single precision.
     struct Case { QVariant stored; int expected; bool warns; } cases[] = {
         {1e12, INT_MAX, true}, {QString("1e12"), INT_MAX, true}, {-1e12, INT_MIN, true},
-        {2147483647.0, INT_MAX, true}, {2147483520.0, 2147483520, false}, {-2147483648.0, INT_MIN, false},
-        {QString("nan"), 0, true},
+        {qlonglong(INT_MAX), INT_MAX, false}, {qlonglong(INT_MAX) + 1, INT_MAX, true},
+        {qlonglong(INT_MIN), INT_MIN, false}, {qlonglong(INT_MIN) - 1, INT_MIN, true},
+        {2147483647.4, INT_MAX, false}, {2147483647.5, INT_MAX, true},
+        {qlonglong(16777217), 16777216, false}, {QString("nan"), 0, true},
     };
     for (const Case &c : cases) {
         store("value", c.stored);
@@ -108,10 +121,23 @@ TEST_F(Reader, IntegersOutOfRangeClampAndWarn)
     }
 }
 
-TEST_F(Reader, BooleanOfAnotherNumberFails)
+TEST_F(Reader, BooleanOfAnotherNumberWarnsAndUsesTheDefault)
 {
-    store("value", qlonglong(2));
-    EXPECT_DEATH(reader.getBooleanResource("value"), "value = 2 but should have been 0 or 1");
+    struct Case { const char *name; QVariant stored; bool expected; } cases[] = {
+        {"wander", qlonglong(2), true}, {"Engine.quiet", qlonglong(-1), false}, {"undeclared", 3.0, false},
+    };
+    for (const Case &c : cases) {
+        const char *key = strrchr(c.name, '.') ? strrchr(c.name, '.') + 1 : c.name;
+        store(key, c.stored);
+        bool got = !c.expected;
+        std::string err = stderrOf([&] { got = reader.getBooleanResource(c.name); });
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(std::string(c.name) + " = " + std::to_string(c.stored.toInt())
+                           + " but should have been 0 or 1; using its default"),
+                  std::string::npos)
+            << err;
+    }
 }
 
 TEST_F(Reader, StringReadsUnquoteAndExpandTheHomeDirectory)

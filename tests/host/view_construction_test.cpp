@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using TestSupport::bundleSymbol;
 using TestSupport::makeView;
 using TestSupport::testSaverPath;
@@ -36,16 +38,17 @@ TEST(ViewConstruction, HackWithoutSwitchesOrDefaultsGetsTheBuiltInOnes)
 {
     drowsel_function_table *t = table("Bare", "bare_drowsel_function_table");
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->options, nullptr);
     auto view = makeView(testSaverPath("Bare"));
     ASSERT_TRUE(view);
 
-    ASSERT_TRUE(t->options);
-    ASSERT_EQ(countOptions(t->options), 12);
-    EXPECT_STREQ(t->options[0].option, "-text-mode");
-    EXPECT_STREQ(t->options[11].option, "-no-fps");
-    EXPECT_STREQ(static_cast<const char *>(t->options[11].value), "False");
-    const XrmOptionDescRec &end = t->options[12];
+    EXPECT_EQ(t->options, nullptr); // the exported table is left as it is
+    const XrmOptionDescRec *merged = view->commandLineSwitches();
+    ASSERT_TRUE(merged);
+    ASSERT_EQ(countOptions(merged), 12);
+    EXPECT_STREQ(merged[0].option, "-text-mode");
+    EXPECT_STREQ(merged[11].option, "-no-fps");
+    EXPECT_STREQ(static_cast<const char *>(merged[11].value), "False");
+    const XrmOptionDescRec &end = merged[12];
     EXPECT_TRUE(!end.option && !end.specifier && end.argKind == 0 && !end.value);
 
     QVariantMap registered = UserDefaults::forDomain("org.drowsel.Bare").registeredDefaults();
@@ -63,21 +66,19 @@ TEST(ViewConstruction, HackWithoutSwitchesOrDefaultsGetsTheBuiltInOnes)
 
 TEST(ViewConstruction, SetupRunsFirstAndTheHacksOwnDefaultsWin)
 {
-    drowsel_function_table *t = table("Testhack", "testhack_drowsel_function_table");
     auto *trace = static_cast<TesthackTrace *>(bundleSymbol(testSaverPath("Testhack"), "testhack_trace"));
-    ASSERT_TRUE(t && trace);
+    ASSERT_TRUE(trace);
     int setupsBefore = trace->setups;
     auto view = makeView(testSaverPath("Testhack"));
     ASSERT_TRUE(view);
-    const XrmOptionDescRec *merged = t->options;
     auto second = makeView(testSaverPath("Testhack"));
     ASSERT_TRUE(second);
-    // The table is set up once per process (by this test's first view, or an earlier test's) and never
-    // rewritten by a later view.
-    EXPECT_LE(trace->setups - setupsBefore, 1);
-    EXPECT_EQ(t->options, merged);
-    ASSERT_EQ(countOptions(t->options), 12 + 5);
-    EXPECT_STREQ(t->options[12].option, "-delay");
+    // Once per view, each on its own copy of the table.
+    EXPECT_EQ(trace->setups - setupsBefore, 2);
+    const XrmOptionDescRec *merged = second->commandLineSwitches();
+    EXPECT_NE(merged, view->commandLineSwitches());
+    ASSERT_EQ(countOptions(merged), 12 + 5);
+    EXPECT_STREQ(merged[12].option, "-delay");
     QVariantMap registered = UserDefaults::forDomain("org.drowsel.Testhack").registeredDefaults();
     EXPECT_EQ(registered.value("doFPS"), QVariant(true));
     EXPECT_EQ(registered.value("delay"), QVariant(qlonglong(30000)));
@@ -105,12 +106,31 @@ TEST(ViewConstructionDeathTest, RenamedBundleLooksUpTheRenamedSymbol)
     EXPECT_DEATH(makeView(renamed), "no symbol \"renamed_drowsel_function_table\" in bundle .*/Renamed.saver");
 }
 
-TEST(ViewConstruction, ALaterViewOfTheSameSaverKeepsOneCopyOfTheBuiltInSwitches)
+// In a child process, so that the table is as the bundle exports it whatever earlier tests did.
+TEST(ViewConstructionDeathTest, ViewsRunningAndShowingTheirSheetLeaveTheExportedTableAsItWas)
 {
-    drowsel_function_table *t = table("Bare", "bare_drowsel_function_table");
-    auto first = makeView(testSaverPath("Bare"));
-    const XrmOptionDescRec *merged = t->options;
-    auto second = makeView(testSaverPath("Bare"));
-    EXPECT_EQ(t->options, merged);
-    EXPECT_EQ(countOptions(t->options), 12);
+    // Testhack's setup fills switches and defaults, and its frame-rate overlay is on by default.
+    drowsel_function_table *t = table("Testhack", "testhack_drowsel_function_table");
+    ASSERT_TRUE(t);
+    auto runTwoViews = [t] {
+        drowsel_function_table exported;
+        memcpy(&exported, t, sizeof exported);
+        {
+            auto a = makeView(testSaverPath("Testhack")), b = makeView(testSaverPath("Testhack"));
+            for (auto *view : {a.get(), b.get()}) {
+                view->setAttribute(Qt::WA_DontShowOnScreen);
+                view->show();
+                view->setDrawsEveryTick(true);
+                view->startAnimation();
+                view->animateOneFrame();
+                view->animateOneFrame();
+                delete view->configureSheet();
+            }
+            a->stopAnimation();
+            b->stopAnimation();
+        }
+        bool pristine = !exported.options && !exported.defaults && !exported.fps_cb;
+        exit(pristine && memcmp(&exported, t, sizeof exported) == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(runTwoViews(), testing::ExitedWithCode(0), "");
 }

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -116,6 +118,31 @@ TEST(Image, PutImageClipsToTheDrawableAndTheImage)
     XDestroyImage(image);
 }
 
+TEST(Image, AOneBitImageThroughAClipMaskPaintsBothColoursOnlyInsideTheMask)
+{
+    // The image's own stencil is a clip inside the context's clip mask: the two must meet, not replace or
+    // widen each other.
+    Target t(16, 8);
+    unsigned char bits[] = {0x55}; // columns 0, 2, 4 and 6 set
+    XImage *image = XCreateImage(nullptr, nullptr, 1, XYPixmap, 0, reinterpret_cast<char *>(bits), 8, 1, 8, 0);
+    Pixmap mask = XCreatePixmap(t.t.dpy, t.p, 4, 8, 1);
+    GC mgc = XCreateGC(t.t.dpy, mask, 0, nullptr);
+    XSetForeground(t.t.dpy, mgc, 1);
+    XFillRectangle(t.t.dpy, mask, mgc, 0, 0, 4, 8);
+    XFreeGC(t.t.dpy, mgc);
+    XSetClipMask(t.t.dpy, t.gc, mask);
+    XSetClipOrigin(t.t.dpy, t.gc, 5, 0); // columns 5 to 8 pass
+    XFreePixmap(t.t.dpy, mask);
+    XSetForeground(t.t.dpy, t.gc, kRed);
+    XSetBackground(t.t.dpy, t.gc, 0xff0000ff);
+    XPutImage(t.t.dpy, t.p, t.gc, image, 0, 0, 3, 2, 8, 1); // image columns 0-7 at 3-10
+    const unsigned long expected[] = {kBlack, kBlack, kRed, 0xff0000ff, kRed, 0xff0000ff, kBlack, kBlack};
+    for (int x = 3; x <= 10; ++x)
+        EXPECT_EQ(pixel_of(t.t.dpy, t.p, x, 2), expected[x - 3]) << "column " << x;
+    image->data = nullptr;
+    XDestroyImage(image);
+}
+
 TEST(Image, OneBitImagesPaintForegroundAndBackground)
 {
     Target t(16, 8);
@@ -160,6 +187,35 @@ TEST(Image, GetImageReadsWindowsTopDownAndZeroesWhatLiesOutside)
     EXPECT_EQ(XGetPixel(outside, 0, 1), kBlack);
     EXPECT_EQ(XGetPixel(outside, 3, 1), 0u);
     XDestroyImage(outside);
+}
+
+TEST(Image, TheLastPixelOfTheLargestImageIsWhereItsRowSaysAndMissingMemoryGivesNoImage)
+{
+    // 65534 x 65534 at 32 bits: 16 GiB of address space, of which only the pages touched get memory.
+    const size_t side = 65534, bytes = side * side * 4;
+    void *memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED)
+        GTEST_SKIP() << "no address space for the largest image";
+    XImage *image = XCreateImage(nullptr, nullptr, 32, ZPixmap, 0, static_cast<char *>(memory), side, side, 32, 0);
+    XPutPixel(image, int(side - 1), int(side - 1), kRed);
+    EXPECT_EQ(static_cast<uint32_t *>(memory)[bytes / 4 - 1], kRed);
+    EXPECT_EQ(XGetPixel(image, int(side - 1), int(side - 1)), kRed);
+    image->data = nullptr;
+    XDestroyImage(image);
+    munmap(memory, bytes);
+
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = rlim_t(8) << 30;
+            setrlimit(RLIMIT_AS, &limit);
+            Target t(8, 8);
+            XImage *got = XGetImage(t.t.dpy, t.p, 0, 0, unsigned(side), unsigned(side), AllPlanes, ZPixmap);
+            XImage *source = image_32(2, 2, kRed);
+            XImage *part = XSubImage(source, 0, 0, unsigned(side), unsigned(side));
+            exit(got == nullptr && part == nullptr ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(ImageDeathTest, BadRequestsEndTheProcess)

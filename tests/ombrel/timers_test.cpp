@@ -103,13 +103,39 @@ TEST(XtTimeOutDeathTest, RemovedTimerNeverFiresAndCannotBeRemovedTwice)
     EXPECT_DEATH(XtRemoveTimeOut(fired), "XtRemoveTimeOut, ombrel/timers.cpp: not a timeout");
 }
 
+// A stale id stays refused when a new timeout or input is given the memory the old one had.
+TEST(XtIdsDeathTest, AStaleIdIsRefusedWhileANewOneIsLive)
+{
+    TestDisplay t;
+    XtAppContext app = XtDisplayToApplicationContext(t.dpy);
+    Fired f;
+    XtIntervalId fired = XtAppAddTimeOut(app, 0, onTimer, &f);
+    runLoopFor(20);
+    ASSERT_EQ(f.count, 1);
+    XtIntervalId armed = XtAppAddTimeOut(app, 60000, onTimer, &f);
+    EXPECT_NE(armed, fired);
+    EXPECT_DEATH(XtRemoveTimeOut(fired), "XtRemoveTimeOut, ombrel/timers.cpp: not a timeout");
+    XtRemoveTimeOut(armed);
+
+    Pipe p;
+    InputLog log;
+    XtInputId removed = XtAppAddInput(app, p.readEnd(), XtInputReadMask, onInput, &log);
+    XtRemoveInput(removed);
+    XtInputId watched = XtAppAddInput(app, p.readEnd(), XtInputReadMask, onInput, &log);
+    EXPECT_NE(watched, removed);
+    EXPECT_DEATH(XtRemoveInput(removed), "XtRemoveInput, ombrel/timers.cpp: not an input");
+    XtRemoveInput(watched);
+}
+
 namespace {
 
-// A view that counts how often it was made current, and what was current when a callback ran.
+// A view that counts how often its callback bracket was entered, and how deep it is open.
 struct CountingHost : ImageViewHost {
     CountingHost() : ImageViewHost(40, 30) {}
-    void prepareContext() override { ++prepared; }
+    void enterCallback() override { ++prepared, ++open; }
+    void leaveCallback() override { --open; }
     int prepared = 0;
+    int open = 0;
 };
 
 struct HostedDisplay {
@@ -153,6 +179,7 @@ TEST(XtTimeOut, BelongsToItsDisplayGoesWithItAndRunsWithItsViewCurrent)
     EXPECT_EQ(onA.preparedAtCall, -1);
     EXPECT_EQ(left.preparedAtCall, -1);
     EXPECT_EQ(onB.preparedAtCall, 1); // b's view made current once, for this callback
+    EXPECT_EQ(b.host.open, 0);        // and its bracket closed after it
     EXPECT_EQ(a.host.prepared, 0);
     EXPECT_TRUE(display_sources_data(b.dpy)->timeouts.empty()); // fired ones are gone from the display
 
@@ -173,7 +200,7 @@ TEST(XtInputDeathTest, BadOrTakenDescriptorsEndTheProcessWithTheirMessage)
     XtAppContext app = XtDisplayToApplicationContext(t.dpy);
     InputLog log;
     Pipe p;
-    EXPECT_DEATH(XtAppAddInput(app, 0, XtInputReadMask, onInput, &log),
+    EXPECT_DEATH(XtAppAddInput(app, -1, XtInputReadMask, onInput, &log),
                  "XtAppAddInput, ombrel/timers.cpp: not a file descriptor");
     XtInputId id = XtAppAddInput(app, p.readEnd(), XtInputReadMask, onInput, &log);
     EXPECT_DEATH(XtAppAddInput(app, p.readEnd(), XtInputReadMask, onInput, &log), "descriptor already watched");
@@ -205,6 +232,23 @@ TEST(XtInput, ReadyDescriptorsWakeTheLoopAndCallbacksMayRemoveInputs)
     // Freeing the display removes what is still registered.
 }
 
+TEST(XtInput, DescriptorZeroIsWatchedLikeAnyOther)
+{
+    HostedDisplay d;
+    Pipe p;
+    const int standardInput = dup(0);
+    ASSERT_GE(standardInput, 0);
+    ASSERT_EQ(dup2(p.readEnd(), 0), 0);
+    Current seen{&d.host};
+    XtInputId id = XtAppAddInput(d.app(), 0, XtInputReadMask, noteCurrentInput, &seen);
+    p.makeReadable();
+    runLoopFor(30);
+    XtRemoveInput(id);
+    dup2(standardInput, 0);
+    close(standardInput);
+    EXPECT_EQ(seen.preparedAtCall, 1);
+}
+
 TEST(XtInput, DescriptorsAboveAThousandAreWatchedLikeAnyOther)
 {
     rlimit limit{};
@@ -224,6 +268,7 @@ TEST(XtInput, DescriptorsAboveAThousandAreWatchedLikeAnyOther)
     p.makeReadable();
     runLoopFor(30);
     EXPECT_EQ(seen.preparedAtCall, 1); // called once, with the view made current
+    EXPECT_EQ(d.host.open, 0);
     XtRemoveInput(id);
     close(high);
 }

@@ -58,6 +58,25 @@ TEST(Bundle, MissingOrBrokenInfoIsNoBundle)
     }
 }
 
+// A module that is not the bundle's own, or not a saver's, is refused before any of its code runs, with
+// one line saying why.
+TEST(Bundle, AModuleOutsideTheBundleOrWithoutItsTableOrFactoryIsALoadFailureWithItsReason)
+{
+    QTemporaryDir dir;
+    for (const TestSupport::BrokenBundle &broken : TestSupport::makeBrokenBundles(dir.path())) {
+        SCOPED_TRACE(broken.name.toStdString());
+        auto bundle = Bundle::open(dir.path() + "/" + broken.name + ".saver");
+        ASSERT_TRUE(bundle);
+        EXPECT_FALSE(bundle->principalClass());
+        EXPECT_TRUE(bundle->loadError().contains(broken.reason)) << bundle->loadError().toStdString();
+        EXPECT_FALSE(bundle->loadError().contains('\n'));
+    }
+    QFile maps("/proc/self/maps");
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains(QFile::encodeName(dir.path() + "/outside/evil.so")))
+        << "a module outside its bundle was loaded";
+}
+
 TEST(Bundle, InfoIsReadByThePreferencesJsonReader)
 {
     // Integers and doubles stay apart, as in preferences files; a byte-order mark is allowed.

@@ -188,6 +188,7 @@ TEST(PreferencesSafety, ValuesComeBackExactly)
         QVariant(qlonglong(2)),
         QVariant(true),
         QVariant(QString(QChar(0xFEFF)) + "starts with a byte-order mark"),
+        QVariant(QString(2, QChar(0xFEFF)) + "starts with two"),
         QVariant(QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x98\x80 \"q\"\n\\\t")),
         QVariant(QString()),
     };
@@ -197,6 +198,7 @@ TEST(PreferencesSafety, ValuesComeBackExactly)
     for (size_t i = 0; i < std::size(values); ++i)
         set.insert(QStringLiteral("v%1").arg(i), values[i]);
     set.insert(QString(QChar(0xFEFF)) + "key", qlonglong(1));
+    set.insert(QString(2, QChar(0xFEFF)) + "key", qlonglong(2));
     ASSERT_TRUE(d.setObjects(set));
     auto file = PreferencesFile::parse(readFile(d.filePath()));
     ASSERT_TRUE(file);
@@ -238,4 +240,98 @@ TEST(PreferencesSafety, ValuesThatCannotComeBackAreRefusedWhenSet)
     }
     EXPECT_FALSE(controller.hasUnappliedChanges());
     EXPECT_EQ(readFile(d.filePath()), before);
+}
+
+TEST(PreferencesSafety, AHeldLockFailsTheSaveInOneLineNamingTheLockFile)
+{
+    UserDefaults &d = UserDefaults::forDomain(freshDomain("held"));
+    ASSERT_TRUE(d.setObject("kept", qlonglong(1)));
+    const QByteArray before = readFile(d.filePath());
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = spawn([&] {
+        PreferencesFile::Lock lock(d.filePath());
+        (void)!write(ready[1], "x", 1);
+        pause();
+        return 0;
+    });
+    char x;
+    ASSERT_EQ(read(ready[0], &x, 1), 1);
+    bool saved = true;
+    std::string err = TestSupport::stderrOf([&] { saved = d.setObject("kept", qlonglong(2)); });
+    kill(holder, SIGKILL);
+    exitStatusOf(holder);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(err.find((d.filePath() + ".lock is held by another process").toStdString()), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_EQ(readFile(d.filePath()), before);
+    EXPECT_TRUE(d.setObject("kept", qlonglong(3))) << "the lock is free again";
+}
+
+TEST(PreferencesSafety, ALockFileThatIsALinkIsNotFollowed)
+{
+    QTemporaryDir elsewhere;
+    UserDefaults &d = UserDefaults::forDomain(freshDomain("locklink"));
+    ASSERT_TRUE(d.setObject("kept", qlonglong(1)));
+    const QByteArray before = readFile(d.filePath());
+    const QString target = elsewhere.path() + "/made-by-the-lock";
+    ASSERT_TRUE(QFile::remove(d.filePath() + ".lock"));
+    ASSERT_TRUE(QFile::link(target, d.filePath() + ".lock"));
+    std::string err = TestSupport::stderrOf([&] { EXPECT_FALSE(d.setObject("kept", qlonglong(2))); });
+    EXPECT_NE(err.find("cannot lock"), std::string::npos) << err;
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(readFile(d.filePath()), before);
+}
+
+TEST(PreferencesSafety, AFileItsUserMadeReadOnlyIsNotReplacedAndAWritableOneKeepsItsMode)
+{
+    UserDefaults &d = UserDefaults::forDomain(freshDomain("modes"));
+    const QByteArray path = QFile::encodeName(d.filePath());
+    ASSERT_TRUE(d.setObject("kept", qlonglong(1)));
+    const QByteArray before = readFile(d.filePath());
+    struct stat st;
+    for (mode_t mode : {0444, 0400}) {
+        ASSERT_EQ(chmod(path.constData(), mode), 0);
+        std::string err = TestSupport::stderrOf([&] { EXPECT_FALSE(d.setObject("kept", qlonglong(2))); });
+        EXPECT_NE(err.find(d.filePath().toStdString() + " is read-only"), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        EXPECT_EQ(readFile(d.filePath()), before);
+        ASSERT_EQ(stat(path.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+    for (mode_t mode : {0644, 0200}) {
+        ASSERT_EQ(chmod(path.constData(), mode), 0);
+        EXPECT_TRUE(d.setObject("kept", qlonglong(mode)));
+        ASSERT_EQ(stat(path.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+}
+
+TEST(PreferencesSafety, AFileThatIsALinkIsWrittenThroughToItsTarget)
+{
+    QTemporaryDir dotfiles;
+    UserDefaults &d = UserDefaults::forDomain(freshDomain("linked"));
+    const QString target = dotfiles.path() + "/drowsel/prefs.json";
+    writeFile(target, "{\"kept\": 1}");
+    QDir().mkpath(QFileInfo(d.filePath()).absolutePath());
+    // A relative link, as dotfile managers make them, through a second link.
+    ASSERT_EQ(symlink(QFile::encodeName(target).constData(), QFile::encodeName(d.filePath() + ".via").constData()), 0);
+    ASSERT_EQ(symlink(QFile::encodeName(QFileInfo(d.filePath()).fileName() + ".via").constData(),
+                      QFile::encodeName(d.filePath()).constData()),
+              0);
+    ASSERT_TRUE(d.setObject("added", qlonglong(2)));
+    EXPECT_TRUE(QFileInfo(d.filePath()).isSymLink());
+    EXPECT_TRUE(QFileInfo(d.filePath() + ".via").isSymLink());
+    auto file = PreferencesFile::parse(readFile(target));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, (QVariantMap{{"kept", qlonglong(1)}, {"added", qlonglong(2)}}));
+    EXPECT_EQ(QDir(dotfiles.path() + "/drowsel").entryList(QDir::Files | QDir::Hidden), QStringList{"prefs.json"});
+    EXPECT_TRUE(strays(d.filePath()).filter(".saving-").isEmpty());
+    // A file that no longer parses is kept aside beside the target, and the links stay.
+    writeFile(target, "{oops");
+    TestSupport::stderrOf([&] { d.objectForKey("kept"); });
+    TestSupport::stderrOf([&] { ASSERT_TRUE(d.setObject("after", qlonglong(3))); });
+    EXPECT_EQ(readFile(target + ".corrupt"), "{oops");
+    EXPECT_TRUE(QFileInfo(d.filePath()).isSymLink());
+    EXPECT_EQ(PreferencesFile::parse(readFile(target)), (QVariantMap{{"after", qlonglong(3)}}));
 }

@@ -1,3 +1,4 @@
+#include "platform/JsonText.h"
 #include "platform/PreferencesFile.h"
 #include "platform/UserDefaults.h"
 #include "tests/TestSupport.h"
@@ -126,6 +127,63 @@ TEST(UserDefaults, CorruptFileWarnsOnceIsKeptAsideAndDefaultsApply)
     EXPECT_EQ(readFile(d.filePath() + ".corrupt"), older);
     EXPECT_EQ(readFile(d.filePath() + ".corrupt.1"), garbage);
     EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(5)));
+}
+
+TEST(UserDefaults, AValueThatIsNotUtf8FallsBackAloneAndIsNamedInOneLine)
+{
+    QString domain = freshDomain("utf8");
+    UserDefaults &d = UserDefaults::forDomain(domain);
+    d.registerDefaults({{"image", QString("default.png")}, {"delay", qlonglong(30000)}});
+    const QByteArray file = "{\"delay\": 12, \"image\": \"caf\xE9.png\", \"name\": \"\xC3\xA9\"}";
+    writeFile(d.filePath(), file);
+    std::string err = stderrOf([&] {
+        EXPECT_EQ(d.objectForKey("delay"), QVariant(qlonglong(12)));
+        EXPECT_EQ(d.objectForKey("image"), QVariant(QString("default.png")));
+        EXPECT_EQ(d.objectForKey("name"), QVariant(QString::fromUtf8("\xC3\xA9")));
+    });
+    EXPECT_NE(err.find("\"image\" is not valid UTF-8"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line expected: " << err;
+    // The user's bytes are kept aside when the file is next saved.
+    stderrOf([&] { ASSERT_TRUE(d.setObject("delay", qlonglong(5))); });
+    EXPECT_EQ(readFile(d.filePath() + ".corrupt"), file);
+    EXPECT_EQ(PreferencesFile::parse(readFile(d.filePath())),
+              (QVariantMap{{"delay", qlonglong(5)}, {"name", QString::fromUtf8("\xC3\xA9")}}));
+}
+
+TEST(PreferencesFile, EachKeyOrTextThatIsNotUtf8IsDroppedAndNamed)
+{
+    const QString fffd(QChar(0xFFFD));
+    struct Case { QByteArray text; QStringList dropped; QStringList kept; } cases[] = {
+        {"{\"a\": \"\xFF\", \"b\": 1}", {"a"}, {"b"}},
+        {"{\"a\": \"\xC0\xAF\", \"b\": \"\xED\xA0\x80\", \"c\": \"\xF4\x90\x80\x80\"}", {"a", "b", "c"}, {}},
+        {"{\"k\xE9y\": 1, \"b\": \"\\\"\xE9\"}", {"k" + fffd + "y", "b"}, {}},
+        {"{\"a\": \"\xE2\x82\xAC\xF0\x9F\x98\x80\"}", {}, {"a"}},
+    };
+    for (const Case &c : cases) {
+        QStringList dropped;
+        auto map = PreferencesFile::parse(c.text, nullptr, &dropped);
+        ASSERT_TRUE(map) << c.text.toStdString();
+        EXPECT_EQ(dropped, c.dropped) << c.text.toStdString();
+        EXPECT_EQ(map->keys(), c.kept) << c.text.toStdString();
+        EXPECT_EQ(PreferencesFile::parse(c.text).has_value(), c.dropped.isEmpty()) << "refused unless asked";
+    }
+    // Outside texts such a byte is a plain syntax error.
+    QStringList dropped;
+    EXPECT_FALSE(PreferencesFile::parse("{\"a\": 1\xFF}", nullptr, &dropped));
+}
+
+TEST(PreferencesFile, NestingIsRefusedAtTheBoundBeforeReadingFurther)
+{
+    auto nested = [](int depth, const QByteArray &tail) {
+        return QByteArray(depth, '[') + tail + QByteArray(depth, ']');
+    };
+    QString why;
+    EXPECT_TRUE(JsonText::parse(nested(64, ""), &why)) << why.toStdString();
+    EXPECT_FALSE(JsonText::parse(nested(65, ""), &why));
+    EXPECT_EQ(why, "nested deeper than 64 levels");
+    // What lies past the bound is never read: a syntax error there is not what is reported.
+    EXPECT_FALSE(JsonText::parse(QByteArray(65, '[') + "oops", &why));
+    EXPECT_EQ(why, "nested deeper than 64 levels");
 }
 
 TEST(PreferencesFile, RejectsWhatIsNotAFlatObjectOfPlainValues)

@@ -1,5 +1,6 @@
 // The drowsel command, run as a user runs it.
 #include "platform/PreferencesFile.h"
+#include "tests/runner/HostileDescriptions.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -7,9 +8,12 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +24,38 @@ struct Outcome {
     QString out, err;
 };
 
-Outcome drowsel(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+Outcome program(const QString &name, const QStringList &args,
+                const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(DROWSEL_BIN_DIR) + "/drowsel", args);
+    p.start(QStringLiteral(DROWSEL_BIN_DIR) + "/" + name, args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
             QString::fromLocal8Bit(p.readAllStandardError())};
 }
+
+Outcome drowsel(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    return program("drowsel", args, env);
+}
+
+// An X server of our own with no client: without -noreset it resets each time its last client leaves.
+struct FreshXvfb {
+    QProcess server;
+    QString display;
+    FreshXvfb()
+    {
+        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "320x240x24", "-nolisten", "tcp"});
+        if (server.waitForStarted(10000) && server.waitForReadyRead(10000))
+            display = ":" + QString::fromLatin1(server.readLine()).trimmed();
+    }
+    ~FreshXvfb()
+    {
+        server.terminate();
+        server.waitForFinished(5000);
+    }
+};
 
 } // namespace
 
@@ -54,6 +81,8 @@ TEST(DrowselCommand, BadInputIsOneLineAndStatusOne)
         {{"Patchwork", "-delay", "abc"}, "Patchwork: switch \"-delay\" takes a number, not \"abc\""},
         {{"Patchwork", "-count", "12x"}, "switch \"-count\" takes a number, not \"12x\""},
         {{"--window-id"}, "--window-id needs a window number"},
+        {{"--frames", "1", "--output", "x.nosuch", "Patchwork"}, "--output \"x.nosuch\" does not end in a picture type"},
+        {{"--frames", "1", "--output", "frame", "Patchwork"}, "that can be written (.bmp, "},
     };
     for (const Case &c : cases) {
         Outcome r = drowsel(c.args);
@@ -138,6 +167,24 @@ TEST(DrowselCommand, DrawsFramesOffScreenWithoutSavingItsSwitches)
     }
 }
 
+TEST(DrowselCommand, WritesTheFramesPictureInTheFormatItsNameAsksFor)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    struct Case {
+        const char *name, *format;
+    } cases[] = {{"f.jpg", "jpeg"}, {"f.JPEG", "jpeg"}, {"f.bmp", "bmp"}, {"f.png", "png"}};
+    for (const Case &c : cases) {
+        QString file = dir.filePath(c.name);
+        Outcome r = drowsel({"Patchwork", "--frames", "1", "--size", "32x24", "--output", file}, env);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err.toStdString();
+        QImageReader reader(file);
+        reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(reader.format(), c.format) << c.name;
+    }
+}
+
 TEST(DrowselCommand, WithoutADisplayItSaysHowToDrawOffScreen)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -175,4 +222,157 @@ TEST(DrowselCommand, DrawsInsideAnotherProgramsWindowAndEndsCleanlyOnSigterm)
     Outcome r = drowsel({"--window-id", "0x7ffffff0", "Patchwork"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains("no X11 window 0x7ffffff0 to draw in")) << r.err.toStdString();
+}
+
+// drowsel --prefs with a description the sheet cannot be built from: one line says why, the saver runs
+// on, its preferences file is left as it was, and a signal still ends it cleanly.
+TEST(DrowselCommand, HostileDescriptionIsOneLineAndTheSaverRunsOn)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    for (const HostileDescription &d : hostileDescriptions()) {
+        SCOPED_TRACE(d.name);
+        QTemporaryDir dir;
+        hostileTesthack(dir.path() + "/savers", d.xml);
+        QDir(dir.path()).mkpath("config/drowsel");
+        QString prefsPath = dir.path() + "/config/drowsel/org.drowsel.Testhack.json";
+        QFile prefs(prefsPath);
+        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+        const QByteArray before = "{\"wander\": false}\n";
+        prefs.write(before);
+        prefs.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DROWSEL_SAVER_PATH", dir.path() + "/savers");
+        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(DROWSEL_BIN_DIR) + "/drowsel", {"Testhack", "--prefs"});
+        ASSERT_TRUE(p.waitForStarted());
+        p.waitForFinished(2500);
+        EXPECT_EQ(p.state(), QProcess::Running);
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        QStringList err = QString::fromLocal8Bit(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        err.removeAll("warning: \"undeclared\" is in options but not defaults"); // Testhack's own
+        ASSERT_EQ(err.size(), 1) << err.join('\n').toStdString();
+        EXPECT_TRUE(err[0].contains(d.says)) << err[0].toStdString();
+        ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+        EXPECT_EQ(prefs.readAll(), before);
+    }
+}
+
+// A display that resets while a program starts does not make it fail: the display check keeps its
+// connection until Qt has its own, and drawing off screen needs no display.
+TEST(DrowselCommand, AFreshServerThatResetsBetweenClientsServesEveryRun)
+{
+    FreshXvfb x;
+    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not say its display";
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.display);
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    for (int i = 0; i < 10; ++i) {
+        Outcome r = drowsel({"Patchwork", "--frames", "1", "--size", "32x24", "--output", dir.path() + "/f.png"}, env);
+        EXPECT_EQ(r.status, 0) << "run " << i << ": " << r.err.toStdString();
+    }
+    env.insert("DROWSEL_HEARTBEAT", "1");
+    for (int i = 0; i < 8; ++i) {
+        QProcess saver;
+        saver.setProcessEnvironment(env);
+        saver.start(QStringLiteral(DROWSEL_BIN_DIR) + "/drowsel", {"--fullscreen", "Patchwork"});
+        // Its first beat comes from the running event loop: Qt's connection is up.
+        saver.waitForReadyRead(30000);
+        saver.terminate();
+        saver.waitForFinished(10000);
+        EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit) << "run " << i;
+        EXPECT_EQ(saver.exitCode(), 0) << "run " << i << ": " << saver.readAllStandardError().toStdString();
+    }
+}
+
+// After "--" a name that looks like an option is the saver's: here a bundle that cannot be loaded, whose
+// failure shows that the name reached the loader.
+TEST(DrowselCommand, ASaverNamedLikeAnOptionComesAfterTheEndOfOptions)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::link(TestSupport::saverPath("Patchwork"), dir.path() + "/--version.saver"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DROWSEL_SAVER_PATH", dir.path());
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    Outcome r = drowsel({"--frames", "1", "--output", dir.path() + "/f.png", "--", "--version", "-count", "2"}, env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.startsWith("drowsel: --version: cannot load " + dir.path() + "/--version.saver: no symbol"))
+        << r.err.toStdString();
+    EXPECT_TRUE(drowsel({"--version"}, env).out.startsWith("drowsel "));
+}
+
+// A bundle that cannot be loaded is one line and status 1 in every mode, and leaves the preferences alone.
+TEST(DrowselCommand, ABundleThatCannotBeLoadedIsOneLineInEveryMode)
+{
+    QTemporaryDir dir;
+    const std::vector<TestSupport::BrokenBundle> broken = TestSupport::makeBrokenBundles(dir.path() + "/savers");
+    QDir().mkpath(dir.path() + "/drowsel");
+    const QByteArray prefs = R"({"count": 3})";
+    QFile f(dir.path() + "/drowsel/org.drowsel.Bare.json");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(prefs);
+    f.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DROWSEL_SAVER_PATH", dir.path() + "/savers");
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    for (const TestSupport::BrokenBundle &b : broken) {
+        for (const QStringList &mode : {QStringList{"--frames", "3", "--output", dir.path() + "/f.png"},
+                                        QStringList{"--prefs"}}) {
+            SCOPED_TRACE((b.name + " " + mode.join(' ')).toStdString());
+            Outcome r = drowsel(QStringList{b.name} + mode, env);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE(r.err.startsWith(QString("drowsel: %1: cannot load %2/savers/%1.saver: ").arg(b.name, dir.path())))
+                << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(b.reason)) << r.err.toStdString();
+            EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        }
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), prefs);
+}
+
+TEST(DrowselRunner, ADisplayThatIsNotThereIsOneLine)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", ":4093"); // no server there
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    Outcome r = program("drowsel-runner", {}, env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "drowsel-runner: cannot open display \":4093\"\n");
+}
+
+TEST(DrowselRunner, EndsCleanlyOnSigterm)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/savers");
+    ASSERT_TRUE(QFile::link(TestSupport::saverPath("Patchwork"), dir.path() + "/savers/Patchwork.saver"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DROWSEL_SAVER_PATH", dir.path() + "/savers");
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    QProcess runner;
+    runner.setProcessEnvironment(env);
+    runner.start(QStringLiteral(DROWSEL_BIN_DIR) + "/drowsel-runner", {});
+    // The window is shown once the saver is in it; the signal is taken from before then.
+    QProcess search;
+    search.setProcessEnvironment(env);
+    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--pid", QString::number(runner.processId()), "--name",
+                             "^Patchwork$"});
+    ASSERT_TRUE(search.waitForFinished(30000)) << "the runner showed no window";
+    runner.terminate();
+    ASSERT_TRUE(runner.waitForFinished(10000));
+    EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
+    QFile prefs(dir.path() + "/drowsel/org.drowsel.runner.json");
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(prefs.readAll().contains("\"DrowselWindow0\"")) << "the window's frame was not saved";
 }

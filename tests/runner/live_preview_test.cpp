@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,16 @@ struct Preview {
     {
         sheet.reset();
         view->stopAnimation();
+    }
+    // Types a value into the field of a resource, as a user finishing the edit.
+    void type(const QString &resource, const QString &text)
+    {
+        for (QLineEdit *f : sheet->findChildren<QLineEdit *>()) {
+            if (f->property("drowselKeyPath") == "values." + resource) {
+                f->setText(text);
+                emit f->editingFinished();
+            }
+        }
     }
     void clickButton(const char *text)
     {
@@ -107,4 +118,23 @@ TEST(LivePreview, CancelPutsThePreviewBackOnTheSavedValues)
     EXPECT_EQ(fileBytes(defaults.filePath()), before);
     defaults.removeArgument("count");
     defaults.removeObject("stitch");
+}
+
+TEST(LivePreview, TwoSheetsOnOneSaverCancelledLeaveTheStoredValue)
+{
+    UserDefaults &defaults = UserDefaults::forDomain("org.drowsel.Patchwork");
+    defaults.setObject("count", qlonglong(12));
+    {
+        Preview a, b;
+        ASSERT_TRUE(a.sheet && b.sheet);
+        a.type("count", "20");
+        EXPECT_EQ(defaults.objectForKey("count"), qlonglong(20));
+        b.type("count", "30");
+        EXPECT_EQ(defaults.objectForKey("count"), qlonglong(30));
+        a.clickButton("Cancel");
+        EXPECT_EQ(defaults.objectForKey("count"), qlonglong(30));
+        b.clickButton("Cancel");
+        EXPECT_EQ(defaults.objectForKey("count"), qlonglong(12));
+    }
+    defaults.removeObject("count");
 }

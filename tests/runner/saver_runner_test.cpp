@@ -1,6 +1,7 @@
 // drowsel-runner driven through its real windows, with saver bundles linked into temporary folders.
 #include "runner/RunnerWindow.h"
 #include "runner/SaverRunner.h"
+#include "tests/runner/HostileDescriptions.h"
 
 #include "platform/Bundle.h"
 #include "platform/ScreenSaverView.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -86,14 +88,6 @@ protected:
     void install(const QString &name, const char *sub = "savers", const QString &as = QString())
     {
         ASSERT_TRUE(QFile::link(TestSupport::testSaverPath(name), dir(sub) + "/" + (as.isEmpty() ? name + ".saver" : as)));
-    }
-    // A bundle whose module is missing.
-    void installBroken(const char *sub = "savers")
-    {
-        QDir(dir(sub)).mkpath("Broken.saver/Contents");
-        QFile info(dir(sub) + "/Broken.saver/Contents/Info.json");
-        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
-        info.write(R"({"name": "Broken", "principalClass": "DrowselBrokenView", "module": "broken.so"})");
     }
     std::string start()
     {
@@ -159,7 +153,9 @@ TEST_F(SaverRunnerTest, SelectedSaverFromTheEnvironmentIsShownInBothAndStored)
         EXPECT_EQ(window(i)->windowTitle(), "Bare");
         EXPECT_EQ(popup(i)->currentText(), "Bare");
         EXPECT_EQ(view(i)->objectName(), "");
-        EXPECT_TRUE(menuTexts(window(i)->menuBar()).contains("Quit Bare"));
+        // Quitting ends the runner, not only the saver on show.
+        EXPECT_TRUE(menuTexts(window(i)->menuBar()).contains("Quit Drowsel Runner"));
+        EXPECT_FALSE(menuTexts(window(i)->menuBar()).join(' ').contains("Quit Bare"));
     }
     EXPECT_NE(view(0), view(1));
     EXPECT_EQ(UserDefaults::forDomain(kRunnerDomain).persistentObjectForKey("selectedSaverName"), QVariant("Bare"));
@@ -251,31 +247,90 @@ TEST_F(SaverRunnerTest, FramesComeBackFromThePreferencesFileAndOntoAScreen)
     window(0)->setGeometry(QRect(50, 70, 600, 450));
     window(0)->saveFrame();
     EXPECT_EQ(prefs.persistentObjectForKey("DrowselWindow0"), QVariant("50 70 600 450"));
+    // A runner that ends before a move has settled (on a signal) still saves where the window went.
+    window(1)->setGeometry(QRect(30, 40, 610, 460));
+    runner.reset();
+    EXPECT_EQ(prefs.persistentObjectForKey("DrowselWindow1"), QVariant("30 40 610 460"));
 }
 
+// A bundle that cannot be loaded shows why in both windows, in one line each on standard error, and the
+// runner goes on to the next choice.
 TEST_F(SaverRunnerTest, BrokenBundleIsShownAsAnErrorAndTheRunnerGoesOn)
 {
     install("Testhack");
-    installBroken();
-    qputenv("SELECTED_SAVER", "Broken");
-    std::string err = start();
-    qunsetenv("SELECTED_SAVER");
-    EXPECT_NE(err.find("unable to load \"" + dir("savers").toStdString() + "/Broken.saver\""), std::string::npos) << err;
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(view(i)->objectName(), "saverError");
-        QLabel *text = view(i)->findChild<QLabel *>("saverErrorText");
-        ASSERT_TRUE(text);
-        EXPECT_TRUE(text->text().contains("broken.so")) << text->text().toStdString();
+    const std::vector<TestSupport::BrokenBundle> broken = TestSupport::makeBrokenBundles(dir("savers"));
+    start();
+    for (const TestSupport::BrokenBundle &b : broken) {
+        SCOPED_TRACE(b.name.toStdString());
+        const std::string err = TestSupport::stderrOf([&] { emit popup(1)->activated(popup(1)->findData(b.name)); });
+        const std::string line =
+            "drowsel-runner: unable to load \"" + dir("savers").toStdString() + "/" + b.name.toStdString() + ".saver\": ";
+        EXPECT_EQ(err.find(line), 0u) << err;
+        EXPECT_NE(err.find(b.reason.toStdString()), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(view(i)->objectName(), "saverError");
+            QLabel *text = view(i)->findChild<QLabel *>("saverErrorText");
+            ASSERT_TRUE(text);
+            EXPECT_TRUE(text->text().contains(b.reason)) << text->text().toStdString();
+        }
     }
     // The next choice runs as usual.
-    popup(1)->setCurrentIndex(-1);
-    int index = popup(1)->findData("Testhack");
-    emit popup(1)->activated(index);
+    emit popup(1)->activated(popup(1)->findData("Testhack"));
     TesthackTrace *t = trace();
     int draws = t->draws;
     waitFor([&] { return t->draws > draws + 4; });
     EXPECT_GT(t->draws, draws + 4);
     EXPECT_EQ(view(0)->objectName(), "");
+}
+
+// A description the sheet cannot be built from: Preferences shows why in one line, both windows go on
+// drawing, and the saver's preferences stay as they were.
+TEST_F(SaverRunnerTest, HostileDescriptionShowsWhyAndTheWindowsGoOn)
+{
+    for (const HostileDescription &d : hostileDescriptions()) {
+        SCOPED_TRACE(d.name);
+        QTemporaryDir &fresh = freshRoot();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(fresh.path() + "/data"));
+        QDir(fresh.path()).mkpath("bin");
+        QString bundle = hostileTesthack(fresh.path() + "/savers", d.xml);
+        ASSERT_TRUE(QFile::link(TestSupport::testSaverPath("Bare"), fresh.path() + "/savers/Bare.saver"));
+        qputenv("DROWSEL_SAVER_PATH", QFile::encodeName(fresh.path() + "/savers"));
+        qputenv("SELECTED_SAVER", "Testhack");
+        runner = std::make_unique<SaverRunner>(fresh.path() + "/bin");
+        TestSupport::stderrOf([&] { ASSERT_TRUE(runner->applicationDidFinishLaunching()); });
+        qunsetenv("SELECTED_SAVER");
+        qunsetenv("DROWSEL_SAVER_PATH");
+        ASSERT_EQ(runner->windows().size(), 2u);
+        UserDefaults &prefs = UserDefaults::forDomain("org.drowsel.Testhack");
+        prefs.setObjects({{"wander", false}});
+        QFile file(prefs.filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray before = file.readAll();
+        file.close();
+
+        std::string log = TestSupport::stderrOf([&] { runner->openPreferences(window(0)); });
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(d.says), std::string::npos) << log;
+        auto *failure = window(0)->findChild<QDialog *>("sheetFailure");
+        ASSERT_TRUE(failure);
+        auto *text = failure->findChild<QLabel *>("sheetFailureText");
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->text().startsWith("The preferences of Testhack cannot be shown: ")) << text->text().toStdString();
+        EXPECT_TRUE(text->text().contains(d.says)) << text->text().toStdString();
+
+        auto *t = static_cast<TesthackTrace *>(TestSupport::bundleSymbol(bundle, "testhack_trace"));
+        int draws = t->draws;
+        waitFor([&] { return t->draws > draws + 8; });
+        EXPECT_GT(t->draws, draws + 8);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(view(i)->objectName(), "") << i; // the saver itself, in both windows
+        failure->reject();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+        runner.reset();
+    }
 }
 
 TEST_F(SaverRunnerTest, AboutPanelShowsTheBundleInfo)

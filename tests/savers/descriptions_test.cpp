@@ -41,21 +41,21 @@ TEST(SaverDescriptions, EverySwitchNamedIsInTheSaversTable)
         QString path = savers.filePath(dir);
         auto bundle = Bundle::open(path);
         ASSERT_TRUE(bundle) << path.toStdString();
-        // A view merges the built-in switches into the table.
+        // A view merges the built-in switches into its copy of the table.
         auto view = TestSupport::makeView(path);
         ASSERT_TRUE(view);
         QString lower = bundle->name().toLower();
         auto *table = static_cast<drowsel_function_table *>(
             bundle->dataPointerForName(lower + "_drowsel_function_table"));
         ASSERT_TRUE(table) << path.toStdString();
-        QString xml = bundle->resourcePath() + "/" + QString::fromUtf8(table->progclass).toLower() + ".xml";
+        QString xml = bundle->resourcePath() + "/" + bundle->name().toLower() + ".xml";
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file(xml.toLocal8Bit().constData())) << xml.toStdString() << " is missing or broken";
         std::set<std::string> named;
         switchesOf(doc.document_element(), named);
         EXPECT_FALSE(named.empty()) << xml.toStdString();
         std::set<std::string> known;
-        for (const XrmOptionDescRec *o = table->options; o && o->option; ++o)
+        for (const XrmOptionDescRec *o = view->commandLineSwitches(); o && o->option; ++o)
             known.insert(o->option);
         for (const std::string &s : named)
             EXPECT_TRUE(known.count(s)) << xml.toStdString() << " names " << s << ", which "

@@ -16,9 +16,9 @@
 
 namespace {
 
-std::unique_ptr<ScreenSaverView> startPatchwork(QSize size)
+std::unique_ptr<ScreenSaverView> startPatchwork(QSize size, int count = 4)
 {
-    UserDefaults::forDomain("org.drowsel.Patchwork").setArgument("count", qlonglong(4));
+    UserDefaults::forDomain("org.drowsel.Patchwork").setArgument("count", qlonglong(count));
     auto view = TestSupport::makeView(TestSupport::saverPath("Patchwork"), QRect(QPoint(0, 0), size), true);
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->show();
@@ -103,6 +103,32 @@ TEST(Patchwork, ShowsAPictureFileInTheMiddlePatchAndButtonsSewnOn)
     }
     EXPECT_GE(buttons, 3);
     view->stopAnimation();
+}
+
+TEST(Patchwork, ThePicturePatchIsTheOneUnderTheWindowsCentre)
+{
+    QTemporaryDir dir;
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(0xff123456);
+    QString file = dir.filePath("picture.png");
+    ASSERT_TRUE(picture.save(file));
+    UserDefaults &args = UserDefaults::forDomain("org.drowsel.Patchwork");
+    // Quilts of 8 x 6 and 6 x 4 patches: the centre lies on a seam, and the patch right of and below it
+    // holds the picture.
+    struct Case {
+        QSize size;
+        int count;
+        QRect patch;
+    } cases[] = {{QSize(640, 480), 8, QRect(320, 240, 80, 80)}, {QSize(600, 400), 6, QRect(300, 200, 100, 100)}};
+    for (const Case &c : cases) {
+        args.setArgument("imageFile", file);
+        auto view = startPatchwork(c.size, c.count);
+        args.setArgument("imageFile", QString());
+        QImage frame = view->renderedFrame();
+        view->stopAnimation();
+        EXPECT_EQ(frame.pixel(c.patch.center()), 0xff123456u) << c.count;
+        EXPECT_EQ(frame.pixel(c.patch.topLeft()), 0xff123456u) << c.count;
+    }
 }
 
 TEST(Patchwork, ARemovedHighlightLeavesNoTrace)

@@ -41,6 +41,24 @@ TEST(DescriptionHtml, BoldLeadAndLinks)
         << wiki.toStdString();
 }
 
+// The lead is the opening phrase: it never runs on past a colon, a semicolon or a sentence's end into
+// a comma of the next phrase.
+TEST(DescriptionHtml, LeadIsTheOpeningPhrase)
+{
+    const struct {
+        const char *text;
+        int end;
+    } cases[] = {{"Quilts, patches", 7},       {"A quilt of patches: squares, discs", 19}, {"Patches; more, text", 8},
+                 {"Patches. More, text", 8},   {"v1.2 quilts, too", 12},                   {"Done!", 5},
+                 {"No punctuation at all", -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(lead_end(c.text), c.end) << c.text;
+    EXPECT_EQ(description_html("A quilt: squares, discs"),
+              "<span style=\"white-space: pre-wrap\"><b><br>A quilt:</b> squares, discs</span>");
+    QString wiki = description_html(QString("See ") + kEncyclopediaPrefix + "Quilt");
+    EXPECT_EQ(wiki.indexOf("<b>"), -1) << wiki.toStdString(); // the anchor's colon is not the lead's
+}
+
 // Description text is text: markup characters are escaped, and only web and mail addresses become links.
 TEST(DescriptionHtml, TextNeverBecomesMarkup)
 {

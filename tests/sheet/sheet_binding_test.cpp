@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -212,4 +213,41 @@ TEST(SheetBinding, ChooserStartsInTheFieldsPathOrTheHomeFolder)
     EXPECT_EQ(chooser_start_location("", true), QDir::homePath() + "/Pictures");
     EXPECT_EQ(chooser_start_location("", false), QDir::homePath());
     EXPECT_EQ(chooser_start_location("~/Quilts", true), "~/Quilts");
+}
+
+// A picture chooser's path cannot be typed, so it has a button that clears it; its panel offers the
+// picture formats first, then any file.
+TEST(SheetBinding, PictureChooserClearsAndOffersPictures)
+{
+    SheetEnv env;
+    auto sheet = env.build(SheetEnv::wrap("<file _label=\"Picture:\" arg=\"-text-file %\"/>"));
+    ASSERT_TRUE(sheet);
+    QLineEdit *field = control<QLineEdit>(*sheet, "textFile");
+    auto *clear = sheet->findChild<QPushButton *>("clearChosenPath");
+    ASSERT_TRUE(field && clear);
+    // A long path is shortened at its head, whole letters only, and kept whole for the panel.
+    QString path = "/srv/" + QString("pictures/").repeated(12) + "quilt.png";
+    sheet->takeChosenPath(field, path);
+    EXPECT_TRUE(field->text().startsWith(QChar(0x2026)) && field->text().endsWith("/quilt.png")) << field->text().toStdString();
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->width());
+    EXPECT_GT(field->textMargins().left(), 0);
+    EXPECT_EQ(shown_path(field), path);
+    EXPECT_EQ(env.controller->value("textFile"), path);
+    clear->click();
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(env.controller->value("textFile"), "");
+    QPushButton *choose = nullptr;
+    for (QPushButton *b : sheet->findChildren<QPushButton *>())
+        if (b->text() == "Choose...")
+            choose = b;
+    ASSERT_TRUE(choose);
+    QStringList filters = choose->property("drowselNameFilters").toStringList();
+    ASSERT_EQ(filters.size(), 2);
+    for (const char *pattern : {"*.png", "*.jpg", "*.bmp"})
+        EXPECT_TRUE(filters[0].contains(pattern)) << filters[0].toStdString();
+    EXPECT_EQ(filters[1], "All Files (*)");
+
+    // A folder field can be erased by hand: no button for that.
+    auto folders = env.build(SheetEnv::wrap("<drowsel-image/>"));
+    EXPECT_FALSE(folders->findChild<QPushButton *>("clearChosenPath"));
 }

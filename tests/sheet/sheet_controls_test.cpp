@@ -78,6 +78,28 @@ TEST(InvertedSlider, MirrorsEveryReadAndWrite)
     EXPECT_DOUBLE_EQ(s.thumbValue(), 70);
 }
 
+// The value is kept as set, not as the nearest thumb position; a move of the thumb gives the position's.
+TEST(InvertedSlider, KeepsFractionsWhateverTheRange)
+{
+    struct Case {
+        double low, high, value;
+        const char *text;
+    } cases[] = {{-10, 0, -2.5, "-2.500000"}, {0, 100, 33.25, "33.250000"}, {1, 5, 2.5, "2.500000"}, {0, 1, 0.25, "0.250000"}};
+    for (const Case &c : cases) {
+        InvertedSlider inverted(c.low, c.high, false);
+        SheetSlider plain(c.low, c.high, false);
+        for (SheetSlider *s : {static_cast<SheetSlider *>(&inverted), &plain}) {
+            s->setDoubleValue(c.value);
+            EXPECT_DOUBLE_EQ(s->doubleValue(), c.value) << c.low << ".." << c.high;
+            EXPECT_EQ(s->stringValue(), c.text) << c.low << ".." << c.high;
+        }
+    }
+    InvertedSlider s(-10, 0, false);
+    s.setDoubleValue(-2.5);
+    s.setValue(4); // the user moves the thumb four stops from the left end
+    EXPECT_DOUBLE_EQ(s.doubleValue(), -4);
+}
+
 TEST(InvertedSlider, ObjectWithoutANumberIsAnInternalFault)
 {
     EXPECT_DEATH(
@@ -189,10 +211,18 @@ TEST(SwitchToResource, MapsSwitchesThroughTheTable)
     }
 }
 
-TEST(SwitchToResource, UnknownSwitchStops)
+TEST(SwitchToResource, UnknownSwitchIsADefectOfTheDescription)
 {
     QString sw = "-Spin";
-    EXPECT_DEATH(switch_to_resource(&sw, SheetEnv::options()), "\"-Spin\" not present in options");
+    std::string log = TestSupport::stderrOf([&] {
+        try {
+            switch_to_resource(&sw, SheetEnv::options());
+            ADD_FAILURE() << "mapped";
+        } catch (const SheetDefect &defect) {
+            EXPECT_EQ(defect.line, "\"-Spin\" not present in options");
+        }
+    });
+    EXPECT_EQ(log, "\"-Spin\" not present in options\n");
 }
 
 TEST(ParseAttrs, EmptyReadsAsMissingAndUnknownIsReported)

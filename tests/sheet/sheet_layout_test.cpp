@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -249,4 +250,52 @@ TEST(SheetLayout, DisplayTextRowsLineUpWithTheirFields)
     EXPECT_EQ(matrix->mapTo(sheet.get(), QPoint(0, matrix->height())).y() -
                   last->mapTo(sheet.get(), QPoint(0, last->height())).y(),
               5);
+}
+
+TEST(SheetLayout, DisplayTextGroupKeepsItsControlsUnderItsTitle)
+{
+    SheetEnv env;
+    auto sheet = env.build(SheetEnv::wrap("<drowsel-text/>"));
+    ASSERT_TRUE(sheet);
+    auto *group = sheet->findChild<QGroupBox *>();
+    ASSERT_TRUE(group);
+    int topmost = group->height();
+    for (QWidget *w : group->findChildren<QWidget *>())
+        topmost = std::min(topmost, w->mapTo(group, QPoint(0, 0)).y());
+    EXPECT_GE(topmost, group->fontMetrics().height());
+}
+
+// The description goes 10 under the lowest control, whatever order the controls were placed in.
+TEST(SheetLayout, LowestBottomIsTheLowestEdgeNotTheLastPlaced)
+{
+    struct Case {
+        std::vector<SheetFrame> frames; // x, y, width, height; y up, rows below 0
+        double lowest;
+    } cases[] = {
+        {{}, 0},
+        {{{20, -30, 50, 20}, {20, -60, 50, 20}}, -60},
+        // A short button centred on a taller field, placed after it: the field stays the lowest.
+        {{{20, -50, 100, 30}, {130, -45, 60, 20}}, -50},
+        {{{20, -45, 60, 20}, {130, -50, 100, 30}}, -50},
+    };
+    for (const Case &c : cases) {
+        SheetBox area(nullptr, SheetBox::Container, 1, 1);
+        for (const SheetFrame &f : c.frames)
+            area.add(std::make_unique<SheetBox>(nullptr, SheetBox::Plain, f.width, f.height))->frame = f;
+        area.add(std::make_unique<SheetBox>(nullptr, SheetBox::Description, 200, 40))->frame = {20, -200, 200, 40};
+        EXPECT_EQ(lowest_bottom(&area), c.lowest) << c.frames.size();
+    }
+}
+
+TEST(SheetLayout, ButtonsKeepOffTheWindowsEdges)
+{
+    SheetEnv env;
+    auto sheet = env.build(SheetEnv::wrap("<boolean _label=\"Spin\" arg-set=\"-spin\"/>"));
+    ASSERT_TRUE(sheet);
+    for (QPushButton *b : sheet->findChildren<QPushButton *>()) {
+        QRect r(b->mapTo(sheet.get(), QPoint(0, 0)), b->size());
+        EXPECT_GE(r.left(), 20) << b->text().toStdString();
+        EXPECT_LE(r.x() + r.width(), sheet->width() - 20) << b->text().toStdString();
+        EXPECT_GE(sheet->height() - (r.y() + r.height()), 5) << b->text().toStdString();
+    }
 }

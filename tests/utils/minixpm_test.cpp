@@ -1,5 +1,6 @@
 // The XPM decoder: colors, transparency and mask, the rejected pictures, and input that would lead a
 // careless decoder outside its buffers.
+#include "utils/HackFatal.h"
 #include "tests/TestDisplay.h"
 #include "utils/minixpm_private.h"
 
@@ -38,7 +39,6 @@ struct MiniXpm : testing::Test {
     }
 };
 
-using MiniXpmDeathTest = MiniXpm;
 
 } // namespace
 
@@ -123,7 +123,7 @@ TEST_F(MiniXpm, PicturesTooLargeToHoldGiveNoImage)
     }
 }
 
-TEST_F(MiniXpmDeathTest, RejectedPicturesEndTheProgramWithTheirMessage)
+TEST_F(MiniXpm, RejectedPicturesEndTheRunWithTheirMessage)
 {
     struct Case {
         std::vector<const char *> lines;
@@ -148,13 +148,14 @@ TEST_F(MiniXpmDeathTest, RejectedPicturesEndTheProgramWithTheirMessage)
                                  &error),
                   nullptr);
         EXPECT_EQ(error, c.message);
-        // The public entry point prints it and aborts.
-        std::string pattern(c.message, strlen(c.message) - 1);
-        EXPECT_DEATH(
-            {
-                Decoded d;
-                decode(&d, c.lines);
-            },
-            pattern);
+        // The public entry point ends the hack's run with it; the host names the saver.
+        std::string reason;
+        try {
+            Decoded d;
+            decode(&d, c.lines);
+        } catch (const HackFatal &fatal) {
+            reason = fatal.reason;
+        }
+        EXPECT_EQ("drowsel: " + reason + "\n", c.message);
     }
 }

@@ -79,7 +79,17 @@ TEST_F(Resources, ParseTimeReadsClockNotation)
         {"4294967301", True, -1, "test: invalid time interval specification \"4294967301\".\n"},
         {"4294967301", False, -1, "test: invalid time interval specification \"4294967301\".\n"},
         {"4294967296:00:00", True, -1, "test: invalid time interval specification \"4294967296:00:00\".\n"},
-        {"+5", True, -1, "test: invalid time interval specification \"+5\".\n"},
+        {"1:59", True, 119, ""},
+        {"1:60", True, -1, "test: seconds > 59 in \"1:60\".\n"},
+        // Numbers as scanf reads them: a sign, white space of any kind, a width that counts the sign.
+        {"+5", True, 5, ""},
+        {"5\r", True, 5, ""},
+        {"\v5\f", False, 300, ""},
+        {"1:\n+5", True, 65, ""},
+        {"-0:30", True, 30, ""},
+        {":+55", True, -1, "test: invalid time interval specification \":+55\".\n"},
+        {"+ 5", True, -1, "test: invalid time interval specification \"+ 5\".\n"},
+        {"5 x", True, -1, "test: invalid time interval specification \"5 x\".\n"},
     };
     for (const Case &c : cases) {
         for (Bool silent_p : {False, True}) {

@@ -3,6 +3,12 @@
 #include "host/DrowselView.h"
 
 #include "tests/bundles/TesthackTrace.h"
+#include <drowsel/yarandom.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <cstring>
 
 extern "C" {
 DROWSEL_EXPORT TesthackTrace testhack_trace = {};
@@ -31,18 +37,30 @@ const XrmOptionDescRec testhack_options[] = {
 void testhack_setup(drowsel_function_table *table, void *)
 {
     ++testhack_trace.setups;
+    testhack_trace.progname_variable = &progname;
     table->defaults = testhack_defaults;
     table->options = testhack_options;
+}
+
+void failIfAsked(const char *callback)
+{
+    if (testhack_trace.fatal_in && !strcmp(testhack_trace.fatal_in, callback)) {
+        testhack_trace.fatal_in = nullptr;
+        drowsel_fatal("%s failed on purpose", callback);
+    }
 }
 
 void testhack_timeout(XtPointer, XtIntervalId *)
 {
     ++testhack_trace.timeouts_fired;
+    testhack_trace.progname_in_timeout = progname;
+    failIfAsked("timeout");
 }
 
 void *testhack_init(Display *dpy, Window w, void *)
 {
     ++testhack_trace.inits;
+    failIfAsked("init");
     if (testhack_trace.leave_timeout_ms)
         XtAppAddTimeOut(XtDisplayToApplicationContext(dpy), testhack_trace.leave_timeout_ms, testhack_timeout, nullptr);
     testhack_trace.display = dpy;
@@ -53,12 +71,20 @@ void *testhack_init(Display *dpy, Window w, void *)
 unsigned long testhack_draw(Display *, Window, void *)
 {
     ++testhack_trace.draws;
+    testhack_trace.progname_in_draw = progname;
+    const char *classpath = getenv("DROWSEL_CLASSPATH");
+    snprintf(testhack_trace.classpath_in_draw, sizeof testhack_trace.classpath_in_draw, "%s",
+             classpath ? classpath : "");
+    for (uint32_t &r : testhack_trace.randoms)
+        r = ya_random();
+    failIfAsked("draw");
     return testhack_trace.delay;
 }
 
 void testhack_reshape(Display *, Window, void *, unsigned int w, unsigned int h)
 {
     ++testhack_trace.reshapes;
+    failIfAsked("reshape");
     testhack_trace.reshape_width = w;
     testhack_trace.reshape_height = h;
 }
@@ -66,6 +92,7 @@ void testhack_reshape(Display *, Window, void *, unsigned int w, unsigned int h)
 Bool testhack_event(Display *, Window, void *, XEvent *e)
 {
     ++testhack_trace.events;
+    failIfAsked("event");
     testhack_trace.last_event = *e;
     return testhack_trace.consume_events;
 }
@@ -73,6 +100,7 @@ Bool testhack_event(Display *, Window, void *, XEvent *e)
 void testhack_free(Display *, Window, void *)
 {
     ++testhack_trace.frees;
+    failIfAsked("free");
 }
 
 } // namespace

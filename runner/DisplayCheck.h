@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+struct xcb_connection_t;
+
+// Whether a program can reach the display it is about to use, asked before Qt opens it (Qt aborts with
+// several lines when it cannot). The connection made to ask is held until release(), once the program has
+// a connection of its own: an X server with no other client resets when its last client leaves, and
+// refuses new connections while it does.
+class DisplayCheck {
+public:
+    enum class State { Usable, None, Unreachable };
+
+    // The display Qt will open: none to check for a non-X platform (QT_QPA_PLATFORM, or Wayland).
+    static DisplayCheck forQt();
+    // The X display named by DISPLAY, whatever the Qt platform.
+    static DisplayCheck forX11();
+
+    DisplayCheck(DisplayCheck &&other) noexcept;
+    DisplayCheck &operator=(DisplayCheck &&) = delete;
+    ~DisplayCheck();
+
+    State state() const { return m_state; }
+    // Why the display cannot be used, as part of a line: "DISPLAY is not set", "cannot open display \":9\"".
+    const QString &problem() const { return m_problem; }
+    void release();
+    // Hands the connection over to a caller that keeps it (null when there is none), with the number of
+    // the screen DISPLAY names, which the display has.
+    xcb_connection_t *take();
+    int screen() const { return m_screen; }
+
+private:
+    DisplayCheck() = default;
+    void connect();
+
+    State m_state = State::Usable;
+    QString m_problem;
+    xcb_connection_t *m_connection = nullptr;
+    int m_screen = 0;
+};
