@@ -193,7 +193,8 @@ void IdleDaemon::poll()
     if (m_child && m_sinceBeat.elapsed() > (m_beating ? kHangMs : kFirstBeatMs)) {
         fprintf(stderr, "drowsel-daemon: %s stopped drawing; ending it\n", qPrintable(m_saver));
         ++m_failures;
-        stopSaver();
+        // It answers no signal it would have to handle: killed at once, it cannot linger beside the next.
+        stopSaver(true);
         if (m_failures < kMaxFailures)
             startSaver();
     }
@@ -310,16 +311,16 @@ void IdleDaemon::childEnded()
     }
 }
 
-void IdleDaemon::stopSaver()
+void IdleDaemon::stopSaver(bool hung)
 {
     if (!m_child)
         return;
     m_child->disconnect(this);
     m_beating = false;
-    endChild(m_child.release());
+    endChild(m_child.release(), hung);
 }
 
-void IdleDaemon::endChild(QProcess *child)
+void IdleDaemon::endChild(QProcess *child, bool hung)
 {
     if (child->state() == QProcess::NotRunning) {
         child->deleteLater();
@@ -327,6 +328,10 @@ void IdleDaemon::endChild(QProcess *child)
     }
     child->setParent(this);
     connect(child, &QProcess::finished, child, &QObject::deleteLater);
+    if (hung) {
+        child->kill();
+        return;
+    }
     child->terminate();
     QTimer::singleShot(kEndMs, child, [child] { child->kill(); });
 }

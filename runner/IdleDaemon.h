@@ -66,10 +66,11 @@ public:
 private:
     void poll();
     void startSaver();
-    void stopSaver();
+    // A hung saver is killed at once; any other is asked to end, then killed if it has not.
+    void stopSaver(bool hung = false);
     void childEnded();
     // Ends a saver without waiting for it: the event loop goes on serving the bus while it closes.
-    void endChild(QProcess *child);
+    void endChild(QProcess *child, bool hung);
     QString chooseSaver();
     int timeoutMs();
     int cycleMs();

@@ -98,12 +98,17 @@ TEST(ViewConstructionDeathTest, UnsetPathBecomesResourcesThenBin)
         testing::ExitedWithCode(0), "");
 }
 
-TEST(ViewConstructionDeathTest, RenamedBundleLooksUpTheRenamedSymbol)
+// The table is looked up under the bundle's own name: a renamed copy does not load, and says which symbol.
+TEST(ViewConstruction, RenamedBundleLooksUpTheRenamedSymbol)
 {
     QTemporaryDir dir;
     QString renamed = dir.path() + "/Renamed.saver";
     ASSERT_EQ(QProcess::execute("cp", {"-r", testSaverPath("Testhack"), renamed}), 0);
-    EXPECT_DEATH(makeView(renamed), "no symbol \"renamed_drowsel_function_table\" in bundle .*/Renamed.saver");
+    auto bundle = Bundle::open(renamed);
+    ASSERT_TRUE(bundle);
+    EXPECT_FALSE(bundle->principalClass());
+    EXPECT_TRUE(bundle->loadError().startsWith("no symbol \"renamed_drowsel_function_table\" in " + renamed + "/"))
+        << bundle->loadError().toStdString();
 }
 
 // In a child process, so that the table is as the bundle exports it whatever earlier tests did.
