@@ -1,9 +1,9 @@
 // The Engine built by hand in an off-screen GL context of its own and drawn by draw_engine alone: the frame
 // without the host, to set against the frame through the host's loop. Kept apart from the file that makes the
 // QApplication, whose platform header declares its own Display.
-#include "hacks/glx/engine.h"
-#include "hacks/glx/rotator.h"
-#include "hacks/glx/trackball.h"
+#include "savers/Engine/engine.h"
+#include <drowsel/rotator.h>
+#include <drowsel/trackball.h>
 #include "host/ImageViewHost.h"
 #include "platform/GLContext.h"
 
@@ -46,12 +46,7 @@ void runBareEngineFrames(benchmark::State &state, int kWidth, int kHeight)
     e->rot = make_rotator(0, 0, 0, 1.0, 0, true);
     e->trackball = gltrackball_init();
     reshape_engine(&mi, kWidth, kHeight);
-    glShadeModel(GL_SMOOTH);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_NORMALIZE);
+    set_engine_gl_state();
     make_tables(e);
     e->engineType = 1;
     build_lists(e);

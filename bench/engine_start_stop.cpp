@@ -5,6 +5,7 @@
 #include "platform/Bundle.h"
 #include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"
+#include "tests/ResidentSize.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,22 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-
-namespace {
-
-long residentKilobytes()
-{
-    FILE *f = fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (f) {
-        if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        fclose(f);
-    }
-    return resident * 4;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

@@ -1,7 +1,7 @@
 // The frame-rate overlay per frame on the GL path: measuring (the host's callback) and drawing the text
 // with GL text lists (the hack's call), into a 1280 x 720 off-screen context.
-#include "hacks/glx/fps-gl.h"
-#include "hacks/vespren.h"
+#include <drowsel/fps-gl.h>
+#include <drowsel/vespren.h>
 #include "host/ImageViewHost.h"
 #include "host/PrefsReader.h"
 

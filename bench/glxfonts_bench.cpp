@@ -1,6 +1,6 @@
 // GL text: turning the title font into glyph display lists (one pixmap, one read-back and one glBitmap per
 // character), and drawing a two-line title with them.
-#include "hacks/glx/glxfonts.h"
+#include <drowsel/glxfonts.h>
 #include "host/ImageViewHost.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // The frame-rate overlay per frame on the Xlib path, and a camera-sized JPEG drawn into a full-HD
 // pixmap through the picture loader, against Qt's own decode and scale of the same file.
-#include "hacks/fps.h"
+#include <drowsel/fps.h>
 #include "host/ImageViewHost.h"
 #include "host/PrefsReader.h"
-#include "host/grabscreen.h"
+#include <drowsel/grabscreen.h>
 
 #include <benchmark/benchmark.h>
 

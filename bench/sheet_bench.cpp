@@ -2,7 +2,7 @@
 // pause (under 50 ms).
 #include "sheet/DrowselConfigSheet.h"
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 #include "platform/UserDefaults.h"
 #include "platform/UserDefaultsController.h"
 

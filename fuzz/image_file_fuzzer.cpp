@@ -1,6 +1,6 @@
 // Picture files on arbitrary bytes, through the loader hacks call: a file is drawn whole or not at all,
 // and nothing is read or written outside a buffer.
-#include "host/grabscreen.h"
+#include <drowsel/grabscreen.h>
 #include "tests/TestDisplay.h"
 
 #include <QImageReader>

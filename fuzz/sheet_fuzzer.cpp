@@ -3,7 +3,7 @@
 #include "sheet/DrowselConfigSheet.h"
 #include "sheet/SheetDescription.h"
 
-#include "host/screenhack.h"
+#include "host/SwitchTables.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserDefaultsController.h"
 
@@ -18,17 +18,7 @@ void makeApplication(int *argc, char ***argv);
 
 namespace {
 
-const XrmOptionDescRec kOptions[] = {
-    {"-text-mode", ".textMode", XrmoptionSepArg, nullptr},
-    {"-text-literal", ".textLiteral", XrmoptionSepArg, nullptr},
-    {"-text-file", ".textFile", XrmoptionSepArg, nullptr},
-    {"-text-url", ".textURL", XrmoptionSepArg, nullptr},
-    {"-text-program", ".textProgram", XrmoptionSepArg, nullptr},
-    {"-grab-desktop", ".grabDesktopImages", XrmoptionNoArg, (void *)"True"},
-    {"-no-grab-desktop", ".grabDesktopImages", XrmoptionNoArg, (void *)"False"},
-    {"-choose-random-images", ".chooseRandomImages", XrmoptionNoArg, (void *)"True"},
-    {"-no-choose-random-images", ".chooseRandomImages", XrmoptionNoArg, (void *)"False"},
-    {"-image-directory", ".imageDirectory", XrmoptionSepArg, nullptr},
+const std::vector<XrmOptionDescRec> kOptions = withBuiltinSwitches({
     {"-delay", ".delay", XrmoptionSepArg, nullptr},
     {"-count", ".count", XrmoptionSepArg, nullptr},
     {"-speed", ".speed", XrmoptionSepArg, nullptr},
@@ -36,8 +26,7 @@ const XrmOptionDescRec kOptions[] = {
     {"-no-spin", ".spin", XrmoptionNoArg, (void *)"False"},
     {"-mode", ".mode", XrmoptionSepArg, nullptr},
     {"-fast", ".mode", XrmoptionNoArg, (void *)"fast"},
-    {nullptr, nullptr, 0, nullptr},
-};
+});
 
 UserDefaultsController *controller()
 {
@@ -66,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QByteArray text(reinterpret_cast<const char *>(data), int(size));
     std::unique_ptr<DrowselConfigSheet> sheet(
-        DrowselConfigSheet::createFromText(text, "fuzz.xml", kOptions, controller()));
+        DrowselConfigSheet::createFromText(text, "fuzz.xml", kOptions.data(), controller()));
     if (sheet) {
         sheet->resetClicked();
         sheet->cancelClicked();

@@ -1,9 +1,9 @@
 // Runs hacks of the older per-screen interface under the host's function table: their switches and
 // variables become host switches and default lines, and each start of the animation gets a ModeInfo.
-#include "hacks/vespren.h"
+#include <drowsel/vespren.h>
 
-#include "utils/colors.h"
-#include "utils/yarandom.h"
+#include <drowsel/colors.h>
+#include <drowsel/yarandom.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // XPM data to a pixmap and its mask, through the minixpm decoder.
-#include "hacks/xpm-pixmap.h"
+#include <drowsel/xpm-pixmap.h>
 
-#include "host/screenhack.h"
-#include "utils/minixpm.h"
+#include <drowsel/screenhack.h>
+#include <drowsel/minixpm.h>
 
 #include <cstdio>
 #include <cstdlib>

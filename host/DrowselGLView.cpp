@@ -1,7 +1,7 @@
 #include "host/DrowselGLView.h"
 
-#include "hacks/fps.h"
-#include "hacks/vespren.h"
+#include <drowsel/fps.h>
+#include <drowsel/vespren.h>
 #include "platform/GLContext.h"
 #include "platform/PlatformLog.h"
 

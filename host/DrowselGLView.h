@@ -2,7 +2,7 @@
 
 #include "host/DrowselView.h"
 #include "host/GLRunState.h"
-#include "host/screenhack_gl.h"
+#include <drowsel/screenhack_gl.h>
 
 #include <memory>
 #include <vector>

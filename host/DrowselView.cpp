@@ -1,10 +1,11 @@
 #include "host/DrowselView.h"
 
 #include "host/PrefsReader.h"
+#include "host/SwitchTables.h"
 #include "platform/Bundle.h"
 #include "platform/GraphicsContext.h"
 #include "platform/PlatformLog.h"
-#include "platform/SaverNames.h"
+#include "platform/UserDefaults.h"
 
 #include <QFileInfo>
 
@@ -14,40 +15,6 @@
 #include <cstring>
 #include <cxxabi.h>
 #include <typeinfo>
-
-// Named for the program until a saver view names it after its hack.
-const char *progname = "drowsel";
-const char *progclass = nullptr;
-int mono_p = 0;
-
-// Built-in switches and defaults, merged ahead of every hack's own.
-static const XrmOptionDescRec default_options[] = {
-    {"-text-mode", ".textMode", XrmoptionSepArg, nullptr},
-    {"-text-literal", ".textLiteral", XrmoptionSepArg, nullptr},
-    {"-text-file", ".textFile", XrmoptionSepArg, nullptr},
-    {"-text-url", ".textURL", XrmoptionSepArg, nullptr},
-    {"-text-program", ".textProgram", XrmoptionSepArg, nullptr},
-    {"-grab-desktop", ".grabDesktopImages", XrmoptionNoArg, (void *)"True"},
-    {"-no-grab-desktop", ".grabDesktopImages", XrmoptionNoArg, (void *)"False"},
-    {"-choose-random-images", ".chooseRandomImages", XrmoptionNoArg, (void *)"True"},
-    {"-no-choose-random-images", ".chooseRandomImages", XrmoptionNoArg, (void *)"False"},
-    {"-image-directory", ".imageDirectory", XrmoptionSepArg, nullptr},
-    {"-fps", ".doFPS", XrmoptionNoArg, (void *)"True"},
-    {"-no-fps", ".doFPS", XrmoptionNoArg, (void *)"False"},
-    {nullptr, nullptr, 0, nullptr},
-};
-
-static const char *const default_defaults[] = {
-    ".doFPS:              False",
-    ".doubleBuffer:       True",
-    ".multiSample:        False",
-    ".textMode:           date",
-    ".textURL:            http://feeds.drowsel.org/statuses/public_timeline.atom",
-    ".grabDesktopImages:  yes",
-    ".chooseRandomImages: no",
-    ".imageDirectory:     ~/Pictures",
-    nullptr,
-};
 
 namespace {
 
@@ -95,7 +62,7 @@ drowsel_function_table *DrowselView::findFunctionTable()
     DROWSEL_ASSERT(bundle, "DrowselView::findFunctionTable", kSource, "no bundle for class %s",
                    qPrintable(className()));
     QString path = bundle->bundlePath();
-    QString symbol = SaverNames::tableSymbol(path);
+    QString symbol = Bundle::functionTableSymbol(path);
     auto opened = Bundle::open(path);
     DROWSEL_ASSERT(opened, "DrowselView::findFunctionTable", kSource, "no CFBundle for \"%s\"", qPrintable(path));
     void *table = opened->dataPointerForName(symbol);
@@ -149,7 +116,7 @@ DrowselView::DrowselView(const QRect &frame, bool isPreview, QWidget *parent)
         dwft->setup_cb(dwft, dwft->setup_arg);
     progname = progclass = dwft->progclass;
 
-    QString name = SaverNames::preferencesDomain(QString::fromUtf8(dwft->progclass));
+    QString name = UserDefaults::saverDomain(QString::fromUtf8(dwft->progclass));
     setResourcesEnv(name);
 
     size_t nBuiltinOptions = countUntilNull(default_options, optionEnd);

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
+#include "host/PrefsReader.h"
 #include "ombrel/ombrel_private.h"
 #include "platform/ScreenSaverView.h"
-#include "utils/yarandom.h"
+#include <drowsel/yarandom.h>
 
 #include <QImage>
 

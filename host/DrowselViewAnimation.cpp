@@ -2,14 +2,14 @@
 // destruction.
 #include "host/DrowselView.h"
 
-#include "hacks/fps.h"
+#include <drowsel/fps.h>
 
-#include "host/HackFatal.h"
+#include "utils/HackFatal.h"
 #include "host/PrefsReader.h"
 #include "platform/FrameTimer.h"
 #include "platform/GraphicsContext.h"
 #include "platform/PlatformLog.h"
-#include "utils/yarandom.h"
+#include <drowsel/yarandom.h>
 
 #include <QPainter>
 

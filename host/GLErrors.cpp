@@ -1,5 +1,5 @@
 // OpenGL errors as hacks see them: a checkpoint name, the error's text, and the end of the view's run.
-#include "host/screenhack_gl.h"
+#include <drowsel/screenhack_gl.h>
 
 #include <cstdio>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/PrefsReader.h"
 #include "ombrel/ombrel_private.h"
 
 #include <QImage>

@@ -1,5 +1,6 @@
 #include "host/PrefsReader.h"
 
+#include "host/SwitchTables.h"
 #include "platform/JsonText.h"
 #include "platform/PlatformLog.h"
 #include "platform/ResourceValue.h"
@@ -38,29 +39,19 @@ bool inList(const char *name, std::initializer_list<const char *> list)
 
 const char *typeName(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Bool: return "boolean";
-    case QMetaType::Int:
-    case QMetaType::LongLong: return "integer";
-    case QMetaType::Double: return "double";
+    switch (valueKind(v)) {
+    case ValueKind::Boolean: return "boolean";
+    case ValueKind::Integer:
+    case ValueKind::Unsigned: return "integer";
+    case ValueKind::Real: return "double";
     default: return v.typeName() ? v.typeName() : "value";
     }
 }
 
 bool isNumber(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    ValueKind kind = valueKind(v);
+    return kind == ValueKind::Boolean || isNumberKind(kind);
 }
 
 QString textForm(const QVariant &v)
@@ -149,9 +140,7 @@ void PrefsReader::registerXrmKeys(const XrmOptionDescRec *options, const char *c
     m_userDefaults->registerDefaults(dict);
     m_controller = std::make_unique<UserDefaultsController>(*m_userDefaults, dict);
     for (const XrmOptionDescRec *o = options; o && o->option; ++o) {
-        const char *name = o->specifier;
-        while (*name == '.' || *name == '*')
-            ++name;
+        const char *name = switch_resource_name(o->specifier);
         if (!dict.contains(JsonText::fromUtf8(name))
             && !inList(name, {"font", "textLiteral", "textFile", "textURL", "textProgram", "imageDirectory"}))
             platform_log("warning: \"%s\" is in options but not defaults", name);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
+#include "ombrel/ombrel_private.h"
 
 #include <QString>
 #include <QVariant>
@@ -14,7 +15,7 @@ class UserDefaultsController;
 // The resource database of one saver view: the hack's default resource lines become typed registered
 // defaults of the saver's preferences domain, and typed reads answer from the user's values or those
 // defaults, with the X-style coercions hacks expect.
-class PrefsReader {
+class PrefsReader final : public OmbrelResources {
 public:
     PrefsReader(const QString &name, const XrmOptionDescRec *options, const char *const *defaults);
     ~PrefsReader();
@@ -27,15 +28,12 @@ public:
 
     QVariant getObjectResource(const char *name) const;
     // Newly allocated with malloc; the caller frees it. Null when unset.
-    char *getStringResource(const char *name) const;
-    double getFloatResource(const char *name) const;
-    int getIntegerResource(const char *name) const;
-    bool getBooleanResource(const char *name) const;
+    char *getStringResource(const char *name) const override;
+    double getFloatResource(const char *name) const override;
+    int getIntegerResource(const char *name) const override;
+    bool getBooleanResource(const char *name) const override;
 
 private:
     UserDefaults *m_userDefaults = nullptr;
     std::unique_ptr<UserDefaultsController> m_controller;
 };
-
-// The database of the view behind a display.
-PrefsReader *get_prefsReader(Display *dpy);

@@ -1,5 +1,5 @@
 // Picture files and the desktop grab for the emulated display.
-#include "host/grabscreen.h"
+#include <drowsel/grabscreen.h>
 
 #include "ombrel/ombrel_private.h"
 #include "platform/ImageFile.h"
@@ -25,7 +25,7 @@ Bool drowsel_load_image_file(Screen *screen, Window, Drawable drawable, const ch
     QImage picture = file->decode(max);
     if (picture.isNull())
         return False; // damaged: nothing has been drawn yet
-    ombrel_draw_NSImage_or_CGImage(dpy, drawable, True, picture, geom_ret, orientation, file->size());
+    ombrel_draw_picture(dpy, drawable, picture, geom_ret, orientation, file->size());
     return True;
 }
 

@@ -1,5 +1,6 @@
 // Pixel values and the colormap calls of a single true-color visual: a pixel is its own color.
 #include "ombrel/drawing_private.h"
+#include "ombrel/hex_digit.h"
 
 #include <cstring>
 #include <strings.h>
@@ -12,7 +13,7 @@ void validate_pixel(unsigned long pixel, unsigned int depth, bool alpha_allowed_
         OMBREL_ASSERT((pixel & 0xff000000ul) == 0xff000000ul && pixel <= 0xfffffffful, "bogus color pixel");
 }
 
-void set_color(GraphicsContext *cgc, unsigned long pixel, unsigned int depth, bool alpha_allowed_p, bool fill_p)
+void set_color(GraphicsContext *context, unsigned long pixel, unsigned int depth, bool alpha_allowed_p, bool fill_p)
 {
     validate_pixel(pixel, depth, alpha_allowed_p);
     double r, g, b, a;
@@ -26,23 +27,12 @@ void set_color(GraphicsContext *cgc, unsigned long pixel, unsigned int depth, bo
         a = double((pixel >> 24) & 0xff) / 255;
     }
     if (fill_p)
-        cgc->setFillColor(float(r), float(g), float(b), float(a));
+        context->setFillColor(float(r), float(g), float(b), float(a));
     else
-        cgc->setStrokeColor(float(r), float(g), float(b), float(a));
+        context->setStrokeColor(float(r), float(g), float(b), float(a));
 }
 
 namespace {
-
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
 
 struct NamedColor {
     const char *name;

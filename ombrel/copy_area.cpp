@@ -10,29 +10,29 @@ namespace {
 // A rectangle of a drawable's context in device rows of its surface (top-left origin).
 QRect device_rect(Drawable d, const QRectF &rect)
 {
-    return QRectF(rect.x(), d->cgc->height() - rect.y() - rect.height(), rect.width(), rect.height()).toRect();
+    return QRectF(rect.x(), d->context->height() - rect.y() - rect.height(), rect.width(), rect.height()).toRect();
 }
 
 // The source rectangle as an image over the source's own memory, or a copy of it when the source is
 // also the destination (the copy may overlap itself).
 QImage source_picture(Drawable src, Drawable dst, const QRect &area)
 {
-    GraphicsContext *cgc = src->cgc;
-    const uchar *first = cgc->pixels() + area.y() * cgc->bytesPerLine() + area.x() * 4;
-    QImage view(first, area.width(), area.height(), cgc->bytesPerLine(), QImage::Format_RGB32);
+    GraphicsContext *context = src->context;
+    const uchar *first = context->pixels() + area.y() * context->bytesPerLine() + area.x() * 4;
+    QImage view(first, area.width(), area.height(), context->bytesPerLine(), QImage::Format_RGB32);
     return src == dst ? view.copy() : view;
 }
 
 // Rows moved within one surface, in the order that keeps overlapping rectangles intact.
-void move_within(GraphicsContext *cgc, const QRect &from, const QPoint &to)
+void move_within(GraphicsContext *context, const QRect &from, const QPoint &to)
 {
     const size_t bytes = size_t(from.width()) * 4;
     if (to.y() <= from.y()) {
         for (int i = 0; i < from.height(); i++)
-            memmove(cgc->scanLine(to.y() + i) + to.x(), cgc->scanLine(from.y() + i) + from.x(), bytes);
+            memmove(context->scanLine(to.y() + i) + to.x(), context->scanLine(from.y() + i) + from.x(), bytes);
     } else {
         for (int i = from.height() - 1; i >= 0; i--)
-            memmove(cgc->scanLine(to.y() + i) + to.x(), cgc->scanLine(from.y() + i) + from.x(), bytes);
+            memmove(context->scanLine(to.y() + i) + to.x(), context->scanLine(from.y() + i) + from.x(), bytes);
     }
 }
 
@@ -74,12 +74,12 @@ bool clip_copy(Drawable src, Drawable dst, QRectF &s, QRectF &d)
 void copy_plane(Drawable src, Drawable dst, GC gc, const QRectF &requested, const QRectF &s, const QRectF &d)
 {
     QImage picture = source_picture(src, dst, device_rect(src, s));
-    GraphicsContext *cgc = dst->cgc;
+    GraphicsContext *context = dst->context;
     push_color_gc(dst, gc, gc->gcv.background, gc->gcv.antialias_p, true);
-    cgc->fillRect(requested);
-    set_color(cgc, constant_function_pixel(gc, gc->gcv.foreground), gc->depth, gc->gcv.alpha_allowed_p, true);
-    cgc->clipToMask(d, picture);
-    cgc->fillRect(d);
+    context->fillRect(requested);
+    set_color(context, constant_function_pixel(gc, gc->gcv.foreground), gc->depth, gc->gcv.alpha_allowed_p, true);
+    context->clipToMask(d, picture);
+    context->fillRect(d);
     pop_gc(dst);
 }
 
@@ -97,7 +97,7 @@ int XCopyArea(Display *, Drawable src, Drawable dst, GC gc, int src_x, int src_y
     if (!width || !height)
         return 0;
     if (gc->gcv.function == GXclear || gc->gcv.function == GXset) {
-        set_color(dst->cgc, gc->gcv.function == GXclear ? 0xff000000 : 0xffffffff, 32, false, true);
+        set_color(dst->context, gc->gcv.function == GXclear ? 0xff000000 : 0xffffffff, 32, false, true);
         draw_rect(nullptr, dst, nullptr, dst_x, dst_y, width, height, true, true);
         return 0;
     }
@@ -117,22 +117,22 @@ int XCopyArea(Display *, Drawable src, Drawable dst, GC gc, int src_x, int src_y
         return 0;
     }
 
-    GraphicsContext *cgc = dst->cgc;
+    GraphicsContext *context = dst->context;
     push_gc(dst, gc);
     if (clipped) {
-        set_color(cgc, gc->gcv.background, gc->depth, gc->gcv.alpha_allowed_p, true);
-        cgc->fillRect(requested);
+        set_color(context, gc->gcv.background, gc->depth, gc->gcv.alpha_allowed_p, true);
+        context->fillRect(requested);
     }
     QRect from = device_rect(src, s);
-    if (!QRect(0, 0, src->cgc->width(), src->cgc->height()).contains(from)) {
+    if (!QRect(0, 0, src->context->width(), src->context->height()).contains(from)) {
         // A frame that reaches beyond its surface: nothing outside the surface is read.
         pop_gc(dst);
         return 0;
     }
-    if (src == dst && cgc->isPlain() && QRectF(from).size() == s.size())
-        move_within(cgc, from, device_rect(dst, d).topLeft());
+    if (src == dst && context->isPlain() && QRectF(from).size() == s.size())
+        move_within(context, from, device_rect(dst, d).topLeft());
     else
-        cgc->drawImage(d, source_picture(src, dst, from), true);
+        context->drawImage(d, source_picture(src, dst, from), true);
     pop_gc(dst);
     drawable_changed(dst);
     return 0;

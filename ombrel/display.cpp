@@ -29,7 +29,7 @@ Display *ombrel_make_display(OmbrelViewHost *view)
     w->type = WINDOW;
     w->window.view = view;
     w->window.background = 0xff000000;
-    w->cgc = view->rootContext();
+    w->context = view->rootContext();
     d->main_window = w;
 
     ombrel_window_resized(d, w);
@@ -44,9 +44,9 @@ void ombrel_window_resized(Display *d, Window w)
     XTranslateCoordinates(d, w, nullptr, 0, 0, &wx, &wy, nullptr);
     // A window dragged partly off every screen still belongs to one: the first.
     int screen = w->window.view->screenAt(float(wx), float(wy));
-    d->cgdpy = screen < 0 ? 0 : screen;
-    delete w->cgi;
-    w->cgi = nullptr;
+    d->screen_number = screen < 0 ? 0 : screen;
+    delete w->snapshot;
+    w->snapshot = nullptr;
 }
 
 void ombrel_free_display(Display *d)
@@ -55,7 +55,7 @@ void ombrel_free_display(Display *d)
     ombrel_sources_free(d->timers_data);
     free(d->screen->visual);
     free(d->screen);
-    delete d->main_window->cgi;
+    delete d->main_window->snapshot;
     free(d->main_window);
     free(d);
 }

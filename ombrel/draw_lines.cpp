@@ -2,7 +2,7 @@
 #include "ombrel/drawing_private.h"
 
 #include "platform/RasterBlend.h"
-#include "platform/RasterLine.h"
+#include "ombrel/RasterLine.h"
 
 #include <QImage>
 
@@ -25,9 +25,9 @@ std::vector<QPoint> absolute_points(const XPoint *points, int count, int mode)
 }
 
 template <GraphicsContext::BlendMode Mode>
-void put_points(GraphicsContext *cgc, int column, int row, const XPoint *points, int count, int mode, uint32_t argb)
+void put_points(GraphicsContext *context, int column, int row, const XPoint *points, int count, int mode, uint32_t argb)
 {
-    const int width = cgc->width(), height = cgc->height();
+    const int width = context->width(), height = context->height();
     int x = 0, y = 0;
     for (int i = 0; i < count; i++) {
         if (mode == CoordModePrevious && i > 0) {
@@ -39,7 +39,7 @@ void put_points(GraphicsContext *cgc, int column, int row, const XPoint *points,
         }
         int px = column + x, py = row + y;
         if (unsigned(px) < unsigned(width) && unsigned(py) < unsigned(height)) {
-            uint32_t *pixel = cgc->scanLine(py) + px;
+            uint32_t *pixel = context->scanLine(py) + px;
             *pixel = GraphicsContext::blendPixel(*pixel, argb, Mode);
         }
     }
@@ -49,10 +49,10 @@ void put_points(GraphicsContext *cgc, int column, int row, const XPoint *points,
 bool draw_points_fast(Drawable d, GC gc, const XPoint *points, int count, int mode, uint32_t argb)
 {
     int column, row;
-    if (gc->gcv.clip_mask || d->cgc->hasClip() || !device_origin(d, &column, &row))
+    if (gc->gcv.clip_mask || d->context->hasClip() || !device_origin(d, &column, &row))
         return false;
     RasterBlend::withMode(blend_mode_for_function(gc->gcv.function), [&](auto blend) {
-        put_points<decltype(blend)::value>(d->cgc, column, row, points, count, mode, argb);
+        put_points<decltype(blend)::value>(d->context, column, row, points, count, mode, argb);
     });
     return true;
 }
@@ -79,11 +79,11 @@ int XDrawPoint(Display *dpy, Drawable d, GC gc, int x, int y)
     const unsigned long pixel = gc->gcv.foreground;
     int column, row;
     if (gc->gcv.function == GXcopy && gc->depth != 1 && (pixel >> 24) == 0xff && pixel <= 0xfffffffful &&
-        !gc->gcv.clip_mask && !d->cgc->hasClip() && device_origin(d, &column, &row)) {
+        !gc->gcv.clip_mask && !d->context->hasClip() && device_origin(d, &column, &row)) {
         const int px = column + short(x), py = row + short(y);
-        GraphicsContext *cgc = d->cgc;
-        if (unsigned(px) < unsigned(cgc->width()) && unsigned(py) < unsigned(cgc->height()))
-            cgc->scanLine(py)[px] = uint32_t(pixel);
+        GraphicsContext *context = d->context;
+        if (unsigned(px) < unsigned(context->width()) && unsigned(py) < unsigned(context->height()))
+            context->scanLine(py)[px] = uint32_t(pixel);
         drawable_changed(d);
         return 0;
     }
@@ -103,7 +103,7 @@ int XDrawPoints(Display *, Drawable d, GC gc, XPoint *points, int count, int mod
         QImage dot(1, 1, QImage::Format_RGB32);
         dot.setPixel(0, 0, argb);
         for (const QPoint &p : absolute_points(points, count, mode))
-            d->cgc->drawImage(QRectF(context_x(d, p.x()), context_y(d, p.y()) - 1, 1, 1), dot);
+            d->context->drawImage(QRectF(context_x(d, p.x()), context_y(d, p.y()) - 1, 1, 1), dot);
         pop_gc(d);
     }
     drawable_changed(d);
@@ -125,12 +125,12 @@ int XDrawLine(Display *dpy, Drawable d, GC gc, int x1, int y1, int x2, int y2)
         return 0;
     }
     push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, false);
-    GraphicsContext *cgc = d->cgc;
-    set_line_mode(cgc, &gc->gcv);
-    cgc->beginPath();
-    cgc->moveTo(context_x(d, x1), context_y(d, y1));
-    cgc->lineTo(context_x(d, x2), context_y(d, y2));
-    cgc->strokePath();
+    GraphicsContext *context = d->context;
+    set_line_mode(context, &gc->gcv);
+    context->beginPath();
+    context->moveTo(context_x(d, x1), context_y(d, y1));
+    context->lineTo(context_x(d, x2), context_y(d, y2));
+    context->strokePath();
     pop_gc(d);
     drawable_changed(d);
     return 0;
@@ -145,16 +145,16 @@ int XDrawLines(Display *, Drawable d, GC gc, XPoint *points, int count, int mode
     if (closed)
         path.pop_back();
     push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, false);
-    GraphicsContext *cgc = d->cgc;
-    set_line_mode(cgc, &gc->gcv);
-    cgc->beginPath();
+    GraphicsContext *context = d->context;
+    set_line_mode(context, &gc->gcv);
+    context->beginPath();
     for (size_t i = 0; i < path.size(); i++) {
         double x = context_x(d, path[i].x()), y = context_y(d, path[i].y());
-        i == 0 ? cgc->moveTo(x, y) : cgc->lineTo(x, y);
+        i == 0 ? context->moveTo(x, y) : context->lineTo(x, y);
     }
     if (closed)
-        cgc->closePath();
-    cgc->strokePath();
+        context->closePath();
+    context->strokePath();
     pop_gc(d);
     drawable_changed(d);
     return 0;
@@ -165,14 +165,14 @@ int XDrawSegments(Display *, Drawable d, GC gc, XSegment *segments, int count)
     if (count <= 0 || !segments)
         return 0; // a negative count draws nothing, as does none
     push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, false);
-    GraphicsContext *cgc = d->cgc;
-    set_line_mode(cgc, &gc->gcv);
-    cgc->beginPath();
+    GraphicsContext *context = d->context;
+    set_line_mode(context, &gc->gcv);
+    context->beginPath();
     for (int i = 0; i < count; i++) {
-        cgc->moveTo(context_x(d, segments[i].x1), context_y(d, segments[i].y1));
-        cgc->lineTo(context_x(d, segments[i].x2), context_y(d, segments[i].y2));
+        context->moveTo(context_x(d, segments[i].x1), context_y(d, segments[i].y1));
+        context->lineTo(context_x(d, segments[i].x2), context_y(d, segments[i].y2));
     }
-    cgc->strokePath();
+    context->strokePath();
     pop_gc(d);
     drawable_changed(d);
     return 0;
@@ -183,15 +183,15 @@ int XFillPolygon(Display *, Drawable d, GC gc, XPoint *points, int count, int, i
     if (count <= 0 || !points)
         return 0; // a negative count draws nothing, as does none
     push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, true);
-    GraphicsContext *cgc = d->cgc;
-    cgc->beginPath();
+    GraphicsContext *context = d->context;
+    context->beginPath();
     std::vector<QPoint> path = absolute_points(points, count, mode);
     for (size_t i = 0; i < path.size(); i++) {
         double x = context_x(d, path[i].x()), y = context_y(d, path[i].y());
-        i == 0 ? cgc->moveTo(x, y) : cgc->lineTo(x, y);
+        i == 0 ? context->moveTo(x, y) : context->lineTo(x, y);
     }
-    cgc->closePath();
-    cgc->fillPath(gc->gcv.fill_rule == EvenOddRule ? GraphicsContext::FillRule::EvenOdd
+    context->closePath();
+    context->fillPath(gc->gcv.fill_rule == EvenOddRule ? GraphicsContext::FillRule::EvenOdd
                                                    : GraphicsContext::FillRule::Winding);
     pop_gc(d);
     drawable_changed(d);

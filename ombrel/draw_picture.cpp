@@ -54,8 +54,8 @@ void ombrel_picture_stored_size(Drawable d, int width, int height, int orientati
     *height_ret = std::max(1, h);
 }
 
-void ombrel_draw_NSImage_or_CGImage(Display *dpy, Drawable d, Bool, const QImage &picture, XRectangle *geom_ret,
-                                    int orientation, QSize stored)
+void ombrel_draw_picture(Display *dpy, Drawable d, const QImage &picture, XRectangle *geom_ret, int orientation,
+                         QSize stored)
 {
     if (picture.isNull())
         return;
@@ -63,15 +63,15 @@ void ombrel_draw_NSImage_or_CGImage(Display *dpy, Drawable d, Bool, const QImage
         stored = picture.size();
     const Fit f = fit(d, stored.width(), stored.height(), orientation);
 
-    GraphicsContext *cgc = d->cgc;
+    GraphicsContext *context = d->context;
     if (d->type == WINDOW) {
         XClearWindow(dpy, d);
     } else {
-        cgc->saveState();
-        cgc->setBlendMode(GraphicsContext::BlendMode::Normal);
-        cgc->setFillColor(0, 0, 0, 1);
-        cgc->fillRect(QRectF(d->frame.origin.x, d->frame.origin.y, d->frame.size.width, d->frame.size.height));
-        cgc->restoreState();
+        context->saveState();
+        context->setBlendMode(GraphicsContext::BlendMode::Normal);
+        context->setFillColor(0, 0, 0, 1);
+        context->fillRect(QRectF(d->frame.origin.x, d->frame.origin.y, d->frame.size.width, d->frame.size.height));
+        context->restoreState();
     }
 
     QImage shown = upright(picture, orientation);
@@ -82,11 +82,11 @@ void ombrel_draw_NSImage_or_CGImage(Display *dpy, Drawable d, Bool, const QImage
             shown = shown.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (shown.format() != QImage::Format_RGB32)
             shown = shown.convertToFormat(QImage::Format_RGB32);
-        cgc->saveState();
-        cgc->setBlendMode(GraphicsContext::BlendMode::Normal);
-        cgc->drawImage(QRectF(d->frame.origin.x + std::round(f.x), d->frame.origin.y + std::round(f.y), sw, sh), shown,
+        context->saveState();
+        context->setBlendMode(GraphicsContext::BlendMode::Normal);
+        context->drawImage(QRectF(d->frame.origin.x + std::round(f.x), d->frame.origin.y + std::round(f.y), sw, sh), shown,
                        true);
-        cgc->restoreState();
+        context->restoreState();
     }
     if (geom_ret) {
         geom_ret->x = short(f.x);

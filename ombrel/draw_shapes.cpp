@@ -1,7 +1,7 @@
 // Rectangles, arcs and clearing.
 #include "ombrel/drawing_private.h"
 
-#include "platform/RasterEllipse.h"
+#include "ombrel/RasterEllipse.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -20,7 +20,7 @@ bool fill_rect_fast(Drawable d, GC gc, int x, int y, unsigned int width, unsigne
         return false;
     GraphicsContext::BlendMode mode = blend_mode_for_function(gc->gcv.function);
     if (width && height)
-        d->cgc->fillDeviceRect(QRect(column + x, row + y, int(width), int(height)), pixel_to_argb(pixel, gc->depth),
+        d->context->fillDeviceRect(QRect(column + x, row + y, int(width), int(height)), pixel_to_argb(pixel, gc->depth),
                                mode);
     drawable_changed(d);
     return true;
@@ -44,15 +44,15 @@ bool fill_ellipse_fast(Drawable d, GC gc, int x, int y, unsigned int width, unsi
 void draw_rect(Display *, Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height,
                bool foreground_p, bool fill_p)
 {
-    GraphicsContext *cgc = d->cgc;
+    GraphicsContext *context = d->context;
     QRectF rect(context_x(d, x), context_y(d, y) - height, width, height);
     if (gc)
         push_color_gc(d, gc, foreground_p ? gc->gcv.foreground : gc->gcv.background, gc->gcv.antialias_p, fill_p);
     if (fill_p) {
-        cgc->fillRect(rect);
+        context->fillRect(rect);
     } else if (gc) {
-        set_line_mode(cgc, &gc->gcv);
-        cgc->strokeRect(rect);
+        set_line_mode(context, &gc->gcv);
+        context->strokeRect(rect);
     }
     if (gc)
         pop_gc(d);
@@ -91,22 +91,22 @@ void draw_arc(Display *, Drawable d, GC gc, int x, int y, unsigned int width, un
     double start = angle1 / 64.0 * M_PI / 180, end = start + angle2 / 64.0 * M_PI / 180;
     double cx = context_x(d, x) + width / 2.0, cy = context_y(d, y) - height + height / 2.0;
     push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, fill_p);
-    GraphicsContext *cgc = d->cgc;
-    cgc->beginPath();
-    QTransform saved = cgc->transform();
-    cgc->translate(cx, cy);
-    cgc->scale(width / 2.0, height / 2.0);
+    GraphicsContext *context = d->context;
+    context->beginPath();
+    QTransform saved = context->transform();
+    context->translate(cx, cy);
+    context->scale(width / 2.0, height / 2.0);
     if (fill_p)
-        cgc->moveTo(0, 0);
-    cgc->addArc(0, 0, 1, start, end, angle2 < 0);
-    cgc->setTransform(saved);
+        context->moveTo(0, 0);
+    context->addArc(0, 0, 1, start, end, angle2 < 0);
+    context->setTransform(saved);
     if (std::abs(angle2) >= 23040)
-        cgc->closePath();
+        context->closePath();
     if (fill_p) {
-        cgc->fillPath();
+        context->fillPath();
     } else {
-        set_line_mode(cgc, &gc->gcv);
-        cgc->strokePath();
+        set_line_mode(context, &gc->gcv);
+        context->strokePath();
     }
     pop_gc(d);
     drawable_changed(d);
@@ -149,7 +149,7 @@ int XFillArcs(Display *dpy, Drawable d, GC gc, XArc *arcs, int count)
 int XClearArea(Display *dpy, Window w, int x, int y, unsigned int width, unsigned int height, Bool)
 {
     OMBREL_ASSERT(w->type == WINDOW, "not a window");
-    set_color(w->cgc, w->window.background, 32, false, true);
+    set_color(w->context, w->window.background, 32, false, true);
     draw_rect(dpy, w, nullptr, x, y, width, height, true, true);
     return 0;
 }

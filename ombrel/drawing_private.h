@@ -6,14 +6,14 @@
 #include "ombrel/ombrel_private.h"
 
 #include "platform/GraphicsContext.h"
-#include "platform/RasterTarget.h"
+#include "ombrel/RasterTarget.h"
 
 #include <optional>
 
 // Asserts that pixel is legal at depth: 0 or 1 at depth 1, opaque otherwise unless alpha is allowed.
 void validate_pixel(unsigned long pixel, unsigned int depth, bool alpha_allowed_p);
 // Validates pixel, then makes it the context's fill (fill_p) or stroke color.
-void set_color(GraphicsContext *cgc, unsigned long pixel, unsigned int depth, bool alpha_allowed_p, bool fill_p);
+void set_color(GraphicsContext *context, unsigned long pixel, unsigned int depth, bool alpha_allowed_p, bool fill_p);
 
 // Saves the drawable context's state and applies the GC's function and clip mask.
 void push_gc(Drawable d, GC gc);
@@ -21,7 +21,7 @@ void push_gc(Drawable d, GC gc);
 void push_color_gc(Drawable d, GC gc, unsigned long pixel, bool antialias_p, bool fill_p);
 // Undoes push_gc / push_color_gc.
 void pop_gc(Drawable d);
-void set_line_mode(GraphicsContext *cgc, const XGCValues *gcv);
+void set_line_mode(GraphicsContext *context, const XGCValues *gcv);
 void set_gcv(Display *dpy, GC gc, XGCValues *values, unsigned long mask);
 
 // The blend mode that stands for an X function; aborts on a function that has none.
@@ -73,9 +73,9 @@ Pixmap ombrel_copy_pixmap(Display *dpy, Pixmap source);
 // Every drawing into a drawable ends here: its cached snapshot no longer holds.
 inline void drawable_changed(Drawable d)
 {
-    if (d->cgi) {
-        delete d->cgi;
-        d->cgi = nullptr;
+    if (d->snapshot) {
+        delete d->snapshot;
+        d->snapshot = nullptr;
     }
 }
 
@@ -95,7 +95,7 @@ inline double context_y(Drawable d, double y) { return d->frame.origin.y + d->fr
 // paths that write pixels directly. False when the frame is not on whole pixels.
 inline bool device_origin(Drawable d, int *column, int *row)
 {
-    float x = d->frame.origin.x, y = float(d->cgc->height()) - d->frame.origin.y - d->frame.size.height;
+    float x = d->frame.origin.x, y = float(d->context->height()) - d->frame.origin.y - d->frame.size.height;
     *column = int(x);
     *row = int(y);
     return float(*column) == x && float(*row) == y;

@@ -1,5 +1,5 @@
 // Text extents from a font's per-character table alone.
-#include "ombrel/ombrel.h"
+#include <drowsel/ombrel.h>
 
 int XTextExtents(XFontStruct *fs, const char *s, int n, int *dir_ret, int *ascent_ret, int *descent_ret,
                  XCharStruct *overall)

@@ -171,7 +171,7 @@ void fold(XCharStruct &min, XCharStruct &max, const XCharStruct &c)
 
 void fillMetrics(Font fid)
 {
-    FontFace &face = *fid->nsfont;
+    FontFace &face = *fid->face;
     XFontStruct &m = fid->metrics;
     m.fid = fid;
     m.min_char_or_byte2 = FontFace::firstCharacter;
@@ -223,9 +223,9 @@ Font XLoadFont(Display *, const char *name)
         }
     }
 
-    fid->nsfont = face;
-    OMBREL_ASSERT(fid->nsfont, "no NSFont in fid");
-    OMBREL_ASSERT(!fid->nsfont->name().isEmpty(), "broken NSFont in fid");
+    fid->face = face;
+    OMBREL_ASSERT(fid->face, "no face in fid");
+    OMBREL_ASSERT(!fid->face->name().isEmpty(), "broken face in fid");
     fillMetrics(fid);
     fid->glyphs = std::make_shared<TextGlyphs>(face);
     return fid;

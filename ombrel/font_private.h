@@ -2,7 +2,7 @@
 
 // The record behind a Font handle, shared by the font and text modules of the emulation.
 
-#include "ombrel/ombrel.h"
+#include <drowsel/ombrel.h>
 
 #include <array>
 #include <memory>
@@ -50,7 +50,7 @@ private:
 
 struct ombrel_Font {
     char *ps_name;                      // name of the face chosen (owned)
-    std::shared_ptr<FontFace> nsfont;   // the face at `size`, shared with every copy of this font
+    std::shared_ptr<FontFace> face;   // the face at `size`, shared with every copy of this font
     float size;                         // in pixels
     XFontStruct metrics;                // metrics.fid is this record; metrics.per_char is owned
     std::shared_ptr<TextGlyphs> glyphs; // drawing's glyph cache, shared like the face
@@ -88,10 +88,10 @@ inline int text_weight(uint32_t coverage)
 // The glyphs in an opaque color over the pixels as they are: no clip, normal blending. Mixes with the
 // widest of these the processor has; all of them paint the same pixels.
 enum class TextMixer { Portable, Sse2, Avx2, Avx512 };
-void composite_text_plain(GraphicsContext *cgc, const TextRun &run, uint32_t argb, bool antialiased);
+void composite_text_plain(GraphicsContext *context, const TextRun &run, uint32_t argb, bool antialiased);
 // The same with a chosen mixer, one that text_mixer_available allows, so that each can be checked.
-void composite_text_plain_with(TextMixer mixer, GraphicsContext *cgc, const TextRun &run, uint32_t argb,
+void composite_text_plain_with(TextMixer mixer, GraphicsContext *context, const TextRun &run, uint32_t argb,
                                bool antialiased);
 bool text_mixer_available(TextMixer mixer);
 // The glyphs under the context's current fill color, blend mode, clip and antialiasing.
-void composite_text(GraphicsContext *cgc, const TextRun &run);
+void composite_text(GraphicsContext *context, const TextRun &run);

@@ -137,7 +137,7 @@ int XSetClipMask(Display *dpy, GC gc, Pixmap mask)
         OMBREL_ASSERT(mask->type == PIXMAP, "not a pixmap");
         copy = ombrel_copy_pixmap(dpy, mask);
         if (copy) {
-            snapshot = new (std::nothrow) QImage(copy->cgc->target()->copy());
+            snapshot = new (std::nothrow) QImage(copy->context->target()->copy());
             if (!snapshot || snapshot->isNull()) {
                 delete snapshot;
                 snapshot = nullptr;
@@ -167,15 +167,15 @@ int ombrel_XSetAntiAliasing(Display *, GC gc, Bool antialias_p)
 
 void push_gc(Drawable d, GC gc)
 {
-    GraphicsContext *cgc = d->cgc;
-    cgc->saveState();
-    cgc->setBlendMode(blend_mode_for_function(gc->gcv.function));
+    GraphicsContext *context = d->context;
+    context->saveState();
+    context->setBlendMode(blend_mode_for_function(gc->gcv.function));
     if (gc->gcv.clip_mask) {
         OMBREL_ASSERT(gc->clip_mask, "GC clip mask mixup");
         Pixmap mask = gc->gcv.clip_mask;
         OMBREL_ASSERT(mask->type == PIXMAP, "not a pixmap");
         double height = mask->frame.size.height;
-        cgc->clipToMask(QRectF(context_x(d, gc->gcv.clip_x_origin), context_y(d, gc->gcv.clip_y_origin) - height,
+        context->clipToMask(QRectF(context_x(d, gc->gcv.clip_x_origin), context_y(d, gc->gcv.clip_y_origin) - height,
                                mask->frame.size.width, height),
                         *gc->clip_mask);
     }
@@ -184,22 +184,22 @@ void push_gc(Drawable d, GC gc)
 void push_color_gc(Drawable d, GC gc, unsigned long pixel, bool antialias_p, bool fill_p)
 {
     push_gc(d, gc);
-    set_color(d->cgc, constant_function_pixel(gc, pixel), gc->depth, gc->gcv.alpha_allowed_p, fill_p);
-    d->cgc->setShouldAntialias(antialias_p);
+    set_color(d->context, constant_function_pixel(gc, pixel), gc->depth, gc->gcv.alpha_allowed_p, fill_p);
+    d->context->setShouldAntialias(antialias_p);
 }
 
 void pop_gc(Drawable d)
 {
-    d->cgc->restoreState();
+    d->context->restoreState();
 }
 
-void set_line_mode(GraphicsContext *cgc, const XGCValues *gcv)
+void set_line_mode(GraphicsContext *context, const XGCValues *gcv)
 {
-    cgc->setLineWidth(gcv->line_width ? gcv->line_width : 1);
-    cgc->setLineJoin(gcv->join_style == JoinMiter   ? GraphicsContext::LineJoin::Miter
+    context->setLineWidth(gcv->line_width ? gcv->line_width : 1);
+    context->setLineJoin(gcv->join_style == JoinMiter   ? GraphicsContext::LineJoin::Miter
                      : gcv->join_style == JoinRound ? GraphicsContext::LineJoin::Round
                                                     : GraphicsContext::LineJoin::Bevel);
-    cgc->setLineCap(gcv->cap_style == CapNotLast || gcv->cap_style == CapButt ? GraphicsContext::LineCap::Butt
+    context->setLineCap(gcv->cap_style == CapNotLast || gcv->cap_style == CapButt ? GraphicsContext::LineCap::Butt
                     : gcv->cap_style == CapRound                              ? GraphicsContext::LineCap::Round
                                                                               : GraphicsContext::LineCap::Square);
 }
@@ -207,11 +207,11 @@ void set_line_mode(GraphicsContext *cgc, const XGCValues *gcv)
 
 std::optional<RasterTarget> direct_target(Drawable d, GC gc, int *column, int *row)
 {
-    if (gc->gcv.clip_mask || d->cgc->hasClip() || !device_origin(d, column, row))
+    if (gc->gcv.clip_mask || d->context->hasClip() || !device_origin(d, column, row))
         return std::nullopt;
     unsigned long pixel = constant_function_pixel(gc, gc->gcv.foreground);
     check_pixel(pixel, gc->depth, gc->gcv.alpha_allowed_p);
     if (gc->depth != 1 && (pixel >> 24) != 0xff)
         return std::nullopt;
-    return RasterTarget(d->cgc, pixel_to_argb(pixel, gc->depth), blend_mode_for_function(gc->gcv.function));
+    return RasterTarget(d->context, pixel_to_argb(pixel, gc->depth), blend_mode_for_function(gc->gcv.function));
 }

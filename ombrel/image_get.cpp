@@ -19,7 +19,7 @@ XImage *XGetImage(Display *, Drawable d, int x, int y, unsigned int width, unsig
     if (!image)
         return nullptr;
 
-    GraphicsContext *cgc = d->cgc;
+    GraphicsContext *context = d->context;
     int column, row;
     device_origin(d, &column, &row);
     column += x;
@@ -28,10 +28,10 @@ XImage *XGetImage(Display *, Drawable d, int x, int y, unsigned int width, unsig
     const int w = int(width), h = int(height);
     int x0 = std::max({0, -column, -x});
     int y0 = std::max({0, -row, -y});
-    int x1 = std::min({w, cgc->width() - column, int(d->frame.size.width) - x});
-    int y1 = std::min({h, cgc->height() - row, int(d->frame.size.height) - y});
+    int x1 = std::min({w, context->width() - column, int(d->frame.size.width) - x});
+    int y1 = std::min({h, context->height() - row, int(d->frame.size.height) - y});
     for (int iy = y0; iy < y1; iy++) {
-        const uint32_t *source = cgc->scanLine(row + iy) + column;
+        const uint32_t *source = context->scanLine(row + iy) + column;
         if (depth == 1) {
             for (int ix = x0; ix < x1; ix++)
                 XPutPixel(image, ix, iy, (source[ix] >> 8) & 0xff ? 1 : 0);

@@ -16,10 +16,10 @@ bool fill_constant(Drawable d, GC gc, int x, int y, unsigned int width, unsigned
     uint32_t argb = gc->gcv.function == GXclear ? 0xff000000u : 0xffffffffu;
     int column, row;
     if (device_origin(d, &column, &row)) {
-        d->cgc->fillDeviceRect(QRect(column + x, row + y, int(width), int(height)), argb,
+        d->context->fillDeviceRect(QRect(column + x, row + y, int(width), int(height)), argb,
                                GraphicsContext::BlendMode::Normal);
     } else {
-        set_color(d->cgc, argb, 32, false, true);
+        set_color(d->context, argb, 32, false, true);
         draw_rect(nullptr, d, nullptr, x, y, width, height, true, true);
     }
     return true;
@@ -30,7 +30,7 @@ void put_image_32(Drawable d, XImage *image, int src_x, int src_y, int dest_x, i
     const uchar *first = reinterpret_cast<const uchar *>(image->data) + qsizetype(src_y) * image->bytes_per_line +
                          qsizetype(src_x) * 4;
     QImage source(first, w, h, image->bytes_per_line, QImage::Format_RGB32);
-    d->cgc->drawImage(QRectF(context_x(d, dest_x), context_y(d, dest_y) - h, w, h), source);
+    d->context->drawImage(QRectF(context_x(d, dest_x), context_y(d, dest_y) - h, w, h), source);
 }
 
 // One-bit images: set bits paint the foreground, clear bits the background, under the GC.
@@ -47,13 +47,13 @@ void put_image_1(Drawable d, GC gc, XImage *image, int src_x, int src_y, int des
     int column, row;
     bool opaque = gc->depth == 1 || (fg >> 24) == 0xff;
     if (!gc->gcv.clip_mask && opaque && device_origin(d, &column, &row)) {
-        GraphicsContext *cgc = d->cgc;
+        GraphicsContext *context = d->context;
         GraphicsContext::BlendMode mode = blend_mode_for_function(gc->gcv.function);
         uint32_t colors[2] = {pixel_to_argb(bg, gc->depth), pixel_to_argb(fg, gc->depth)};
-        int x0 = std::max(0, -(column + dest_x)), x1 = std::min(w, cgc->width() - (column + dest_x));
-        int y0 = std::max(0, -(row + dest_y)), y1 = std::min(h, cgc->height() - (row + dest_y));
+        int x0 = std::max(0, -(column + dest_x)), x1 = std::min(w, context->width() - (column + dest_x));
+        int y0 = std::max(0, -(row + dest_y)), y1 = std::min(h, context->height() - (row + dest_y));
         for (int y = y0; y < y1; y++) {
-            uint32_t *line = cgc->scanLine(row + dest_y + y) + column + dest_x;
+            uint32_t *line = context->scanLine(row + dest_y + y) + column + dest_x;
             for (int x = x0; x < x1; x++)
                 line[x] = GraphicsContext::blendPixel(line[x], colors[bit(x, y)], mode);
         }
@@ -68,11 +68,11 @@ void put_image_1(Drawable d, GC gc, XImage *image, int src_x, int src_y, int des
     }
     QRectF rect(context_x(d, dest_x), context_y(d, dest_y) - h, w, h);
     push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, true);
-    GraphicsContext *cgc = d->cgc;
-    cgc->fillRect(rect);
-    cgc->clipToMask(rect, stencil);
-    set_color(cgc, bg, gc->depth, false, true);
-    cgc->fillRect(rect);
+    GraphicsContext *context = d->context;
+    context->fillRect(rect);
+    context->clipToMask(rect, stencil);
+    set_color(context, bg, gc->depth, false, true);
+    context->fillRect(rect);
     pop_gc(d);
 }
 

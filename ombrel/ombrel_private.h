@@ -3,7 +3,7 @@
 // The emulation's own records and the operations the host and the emulation's modules share.
 // Hacks include ombrel.h only.
 
-#include "ombrel/ombrel.h"
+#include <drowsel/ombrel.h>
 
 #include <QSize>
 
@@ -13,7 +13,20 @@
 
 class GraphicsContext;
 class QImage;
-class PrefsReader;
+
+// The resource database behind a display (the view's PrefsReader): what get_string_resource and its kin
+// read. Declared here so that resource access by display needs only the emulation.
+class OmbrelResources {
+public:
+    // Newly allocated with malloc; the caller frees it. Null when unset.
+    virtual char *getStringResource(const char *name) const = 0;
+    virtual bool getBooleanResource(const char *name) const = 0;
+    virtual int getIntegerResource(const char *name) const = 0;
+    virtual double getFloatResource(const char *name) const = 0;
+
+protected:
+    ~OmbrelResources() = default;
+};
 
 struct ombrel_Point { float x, y; };
 struct ombrel_Size { float width, height; };
@@ -35,7 +48,7 @@ public:
     virtual ombrel_Point pointerInRoot() = 0;
     // The index of the screen that shows root position (x, y), or -1 when none does.
     virtual int screenAt(float x, float y) = 0;
-    virtual PrefsReader *prefsReader() = 0;
+    virtual OmbrelResources *prefsReader() = 0;
     // Bracket every callback of the hack, frames, events, Xt timeouts and inputs alike: entering makes the
     // view's drawing state current (for a view that draws with OpenGL, its context too) along with what the
     // hack's code reads process-wide on the view's behalf; leaving puts back what was in force before.
@@ -89,16 +102,16 @@ struct ombrel_Display {
     Window main_window;
     Screen *screen;
     ombrel_sources_data *timers_data;
-    int cgdpy;
+    int screen_number;
 };
 
 enum ombrel_DrawableType { WINDOW = 0, PIXMAP = 1 };
 
 struct ombrel_Drawable {
     ombrel_DrawableType type;
-    GraphicsContext *cgc;
+    GraphicsContext *context;
     // A snapshot of a pixmap's contents kept for area copies; every drawing into the drawable drops it.
-    QImage *cgi;
+    QImage *snapshot;
     ombrel_Rect frame;
     union {
         struct {
@@ -107,7 +120,7 @@ struct ombrel_Drawable {
         } window;
         struct {
             int depth;
-            uint32_t *cgc_buffer;
+            uint32_t *buffer;
         } pixmap;
     };
 };
@@ -152,11 +165,10 @@ void ombrel_sources_free(ombrel_sources_data *);
 // Draws a decoded picture into d: the drawable is cleared (a window to its background, a pixmap to
 // black), the picture scaled to fit, centred and turned upright by its orientation tag (EXIF 1-8; any
 // other value draws it as it is). geom_ret, when given, receives the rectangle it occupies, measured from
-// the bottom-left corner. nsimg_p is kept for hacks' sake and changes nothing. A picture decoded smaller than
-// its file passes the file's size as `stored`: the fit, and so geom_ret, depend on the file alone, not on how
-// far a decoder chose to shrink it.
-void ombrel_draw_NSImage_or_CGImage(Display *, Drawable, Bool nsimg_p, const QImage &picture, XRectangle *geom_ret,
-                                    int orientation, QSize stored = QSize());
+// the bottom-left corner. A picture decoded smaller than its file passes the file's size as `stored`: the fit,
+// and so geom_ret, depend on the file alone, not on how far a decoder chose to shrink it.
+void ombrel_draw_picture(Display *, Drawable, const QImage &picture, XRectangle *geom_ret, int orientation,
+                         QSize stored = QSize());
 // The size a picture of width x height with the given orientation tag is shown at in d, in its stored
 // (unturned) orientation: what a decoder needs to produce, at most.
 void ombrel_picture_stored_size(Drawable d, int width, int height, int orientation, int *width_ret,

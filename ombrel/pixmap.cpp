@@ -25,11 +25,11 @@ Pixmap make_pixmap(unsigned int width, unsigned int height, unsigned int depth)
     p->type = PIXMAP;
     p->frame = {{0, 0}, {float(width), float(height)}};
     p->pixmap.depth = int(depth);
-    p->pixmap.cgc_buffer = buffer;
+    p->pixmap.buffer = buffer;
     auto *image = new QImage(reinterpret_cast<uchar *>(buffer), int(width), int(height), qsizetype(width) * 4,
                              QImage::Format_RGB32);
     OMBREL_ASSERT(count == 0 || !image->isNull(), "could not create CGBitmapContext");
-    p->cgc = new GraphicsContext(image);
+    p->context = new GraphicsContext(image);
     return p;
 }
 
@@ -39,7 +39,7 @@ Pixmap XCreatePixmap(Display *, Drawable, unsigned int width, unsigned int heigh
 {
     Pixmap p = make_pixmap(width, height, depth);
     if (p)
-        std::fill_n(p->pixmap.cgc_buffer, size_t(width) * height, kInitialPixel);
+        std::fill_n(p->pixmap.buffer, size_t(width) * height, kInitialPixel);
     return p;
 }
 
@@ -48,7 +48,7 @@ Pixmap ombrel_copy_pixmap(Display *, Pixmap source)
     auto width = (unsigned int)source->frame.size.width, height = (unsigned int)source->frame.size.height;
     Pixmap p = make_pixmap(width, height, unsigned(source->pixmap.depth));
     if (p)
-        memcpy(p->pixmap.cgc_buffer, source->pixmap.cgc_buffer, size_t(width) * height * 4);
+        memcpy(p->pixmap.buffer, source->pixmap.buffer, size_t(width) * height * 4);
     return p;
 }
 
@@ -56,10 +56,10 @@ int XFreePixmap(Display *, Pixmap p)
 {
     OMBREL_ASSERT(p->type == PIXMAP, "not a pixmap");
     drawable_changed(p);
-    QImage *image = p->cgc->target();
-    delete p->cgc;
+    QImage *image = p->context->target();
+    delete p->context;
     delete image;
-    free(p->pixmap.cgc_buffer);
+    free(p->pixmap.buffer);
     free(p);
     return 0;
 }

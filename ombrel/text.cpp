@@ -44,18 +44,18 @@ void draw_string(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, i
         fill_background(dpy, d, gc, x, y, s, n);
 
     TextRun run{gc->gcv.font->glyphs.get(), s, n, 0, 0};
-    GraphicsContext *cgc = d->cgc;
+    GraphicsContext *context = d->context;
     uint32_t argb;
     if (plain_text_color(d, gc, &argb)) {
         device_origin(d, &run.x, &run.y);
         run.x += x;
         run.y += y;
-        composite_text_plain(cgc, run, argb, gc->gcv.antialias_p);
+        composite_text_plain(context, run, argb, gc->gcv.antialias_p);
     } else {
         push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, true);
         run.x = int(std::lround(context_x(d, x)));
-        run.y = cgc->height() - int(std::lround(context_y(d, y)));
-        composite_text(cgc, run);
+        run.y = context->height() - int(std::lround(context_y(d, y)));
+        composite_text(context, run);
         pop_gc(d);
     }
     drawable_changed(d);

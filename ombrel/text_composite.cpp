@@ -39,16 +39,16 @@ int place_glyphs(const TextRun &run, bool antialiased, int *next, double *pen, P
 
 } // namespace
 
-void composite_text(GraphicsContext *cgc, const TextRun &run)
+void composite_text(GraphicsContext *context, const TextRun &run)
 {
-    const int width = cgc->width(), height = cgc->height();
-    const QRgb color = cgc->fillColor().rgba();
+    const int width = context->width(), height = context->height();
+    const QRgb color = context->fillColor().rgba();
     const uint32_t alpha = qAlpha(color);
-    const BlendMode mode = cgc->blendMode();
-    const bool clipped = cgc->hasClip();
-    const QRegion clip = cgc->clipRegion();
-    uchar *pixels = cgc->pixels();
-    const qsizetype bytesPerLine = cgc->bytesPerLine();
+    const BlendMode mode = context->blendMode();
+    const bool clipped = context->hasClip();
+    const QRegion clip = context->clipRegion();
+    uchar *pixels = context->pixels();
+    const qsizetype bytesPerLine = context->bytesPerLine();
 
     auto paint = [&](const PlacedGlyph &p, int row, int from, int to) {
         auto *dst = reinterpret_cast<uint32_t *>(pixels + row * bytesPerLine);
@@ -64,7 +64,7 @@ void composite_text(GraphicsContext *cgc, const TextRun &run)
     PlacedGlyph placed[kBatch];
     int next = 0;
     double pen = run.x;
-    while (int count = place_glyphs(run, cgc->shouldAntialias(), &next, &pen, placed)) {
+    while (int count = place_glyphs(run, context->shouldAntialias(), &next, &pen, placed)) {
         for (const PlacedGlyph *p = placed; p != placed + count; ++p) {
             QRect area = QRect(p->left, p->top, p->glyph->width, p->glyph->height) & QRect(0, 0, width, height);
             if (area.isEmpty())

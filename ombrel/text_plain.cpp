@@ -43,12 +43,12 @@ inline void mix_clipped(uint32_t *row, qsizetype pitch, const Glyph &g, int left
 // Every glyph of the run, in order. Mix::rows(dst, pitch, weights, stride, count) mixes `count` whole
 // padded rows of a glyph that lies on the surface; padding weighs zero and leaves its pixels alone.
 template <typename Mix>
-inline void composite_glyphs(const Mix &mix, GraphicsContext *cgc, const TextRun &run, uint32_t argb,
+inline void composite_glyphs(const Mix &mix, GraphicsContext *context, const TextRun &run, uint32_t argb,
                              bool antialiased)
 {
-    const int width = cgc->width(), height = cgc->height();
-    uint32_t *pixels = reinterpret_cast<uint32_t *>(cgc->pixels());
-    const qsizetype pitch = cgc->bytesPerLine() / qsizetype(sizeof(uint32_t));
+    const int width = context->width(), height = context->height();
+    uint32_t *pixels = reinterpret_cast<uint32_t *>(context->pixels());
+    const qsizetype pitch = context->bytesPerLine() / qsizetype(sizeof(uint32_t));
     // Kept in locals: the pixel stores could otherwise alias the run and force reloads.
     TextGlyphs *glyphs = run.glyphs;
     const int baseline = run.y;
@@ -223,16 +223,16 @@ struct MixAvx512 {
 
 // Flattened so that the glyph loop and the kernels it calls are compiled for the instruction set as one
 // piece.
-OMBREL_AVX2 __attribute__((flatten)) void composite_avx2(GraphicsContext *cgc, const TextRun &run, uint32_t argb,
+OMBREL_AVX2 __attribute__((flatten)) void composite_avx2(GraphicsContext *context, const TextRun &run, uint32_t argb,
                                                          bool antialiased)
 {
-    composite_glyphs(MixAvx2(argb), cgc, run, argb, antialiased);
+    composite_glyphs(MixAvx2(argb), context, run, argb, antialiased);
 }
 
-OMBREL_AVX512 __attribute__((flatten)) void composite_avx512(GraphicsContext *cgc, const TextRun &run,
+OMBREL_AVX512 __attribute__((flatten)) void composite_avx512(GraphicsContext *context, const TextRun &run,
                                                              uint32_t argb, bool antialiased)
 {
-    composite_glyphs(MixAvx512(argb), cgc, run, argb, antialiased);
+    composite_glyphs(MixAvx512(argb), context, run, argb, antialiased);
 }
 
 TextMixer widest_mixer()
@@ -260,26 +260,26 @@ bool text_mixer_available(TextMixer mixer)
     return int(mixer) <= int(widest);
 }
 
-void composite_text_plain_with(TextMixer mixer, GraphicsContext *cgc, const TextRun &run, uint32_t argb,
+void composite_text_plain_with(TextMixer mixer, GraphicsContext *context, const TextRun &run, uint32_t argb,
                                bool antialiased)
 {
     argb |= 0xff000000u;
     switch (mixer) {
 #ifdef OMBREL_TEXT_X86
     case TextMixer::Avx512:
-        return composite_avx512(cgc, run, argb, antialiased);
+        return composite_avx512(context, run, argb, antialiased);
     case TextMixer::Avx2:
-        return composite_avx2(cgc, run, argb, antialiased);
+        return composite_avx2(context, run, argb, antialiased);
     case TextMixer::Sse2:
-        return composite_glyphs(MixSse2(argb), cgc, run, argb, antialiased);
+        return composite_glyphs(MixSse2(argb), context, run, argb, antialiased);
 #endif
     default:
-        return composite_glyphs(MixPortable{argb}, cgc, run, argb, antialiased);
+        return composite_glyphs(MixPortable{argb}, context, run, argb, antialiased);
     }
 }
 
-void composite_text_plain(GraphicsContext *cgc, const TextRun &run, uint32_t argb, bool antialiased)
+void composite_text_plain(GraphicsContext *context, const TextRun &run, uint32_t argb, bool antialiased)
 {
     static const TextMixer widest = widest_mixer();
-    composite_text_plain_with(widest, cgc, run, argb, antialiased);
+    composite_text_plain_with(widest, context, run, argb, antialiased);
 }

@@ -1,7 +1,6 @@
 #include "platform/Bundle.h"
 
 #include "platform/JsonText.h"
-#include "platform/SaverNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,13 +96,18 @@ bool Bundle::load()
         return false;
     }
     // Every view of the saver starts from this table: a module without it is no saver.
-    const QString table = SaverNames::tableSymbol(m_path);
+    const QString table = functionTableSymbol(m_path);
     if (!dlsym(handle, table.toUtf8().constData())) {
         m_loadError = QString("no symbol \"%1\" in %2").arg(table, modulePath());
         return false;
     }
     m_handle = handle;
     return true;
+}
+
+QString Bundle::functionTableSymbol(const QString &bundlePath)
+{
+    return QFileInfo(bundlePath).completeBaseName().toLower() + QStringLiteral("_drowsel_function_table");
 }
 
 void *Bundle::dataPointerForName(const QString &symbol)

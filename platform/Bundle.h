@@ -37,6 +37,10 @@ public:
     QString name() const;
     QString principalClassName() const { return infoString("principalClass"); }
 
+    // The data symbol of a bundle's function table: the bundle's file name without its extension, in lower
+    // case, followed by "_drowsel_function_table" ("Engine.saver" exports "engine_drowsel_function_table").
+    static QString functionTableSymbol(const QString &bundlePath);
+
     // Loads the module (once) and looks up a data symbol; null when either fails. The module must be a file
     // of Contents/Linux (links resolved) and export the saver's function table.
     void *dataPointerForName(const QString &symbol);

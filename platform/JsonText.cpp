@@ -1,6 +1,7 @@
 #include "platform/JsonText.h"
 
 #include "platform/PlatformLog.h"
+#include "platform/ResourceValue.h"
 
 #include <QStringDecoder>
 
@@ -192,43 +193,37 @@ private:
 
 json toJson(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Bool:
+    switch (valueKind(v)) {
+    case ValueKind::Boolean:
         return json(v.toBool());
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::Long:
+    case ValueKind::Integer:
         return json(std::int64_t(v.toLongLong()));
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
+    case ValueKind::Unsigned:
         return json(std::uint64_t(v.toULongLong()));
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case ValueKind::Real:
         return json(v.toDouble());
-    case QMetaType::QString:
+    case ValueKind::Text:
         return json(toStd(v.toString()));
-    case QMetaType::QVariantMap: {
+    case ValueKind::Map: {
         json out = json::object();
         const QVariantMap map = v.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it)
             out[toStd(it.key())] = toJson(it.value());
         return out;
     }
-    case QMetaType::QVariantList: {
+    case ValueKind::List: {
         json out = json::array();
         for (const QVariant &e : v.toList())
             out.push_back(toJson(e));
         return out;
     }
-    default:
-        if (!v.isValid())
-            return json();
-        platform_assert_failed("JsonText::write", "platform/JsonText", "value of type %s cannot be written",
-                               v.typeName());
+    case ValueKind::Other:
+        break;
     }
+    if (!v.isValid())
+        return json();
+    platform_assert_failed("JsonText::write", "platform/JsonText", "value of type %s cannot be written",
+                           v.typeName());
 }
 
 } // namespace
@@ -273,24 +268,17 @@ std::optional<QVariant> parse(const QByteArray &text, QString *error, QStringLis
 
 QString whyNotWritable(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
+    switch (valueKind(value)) {
+    case ValueKind::Boolean:
+    case ValueKind::Integer:
+    case ValueKind::Unsigned:
         return QString();
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case ValueKind::Real:
         return std::isfinite(value.toDouble()) ? QString() : QStringLiteral("%1 is not a finite number").arg(value.toDouble());
-    case QMetaType::QString:
+    case ValueKind::Text:
         return QStringView(value.toString()).isValidUtf16() ? QString()
                                                             : QStringLiteral("text holds an unpaired surrogate");
-    case QMetaType::QVariantMap: {
+    case ValueKind::Map: {
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             if (!QStringView(it.key()).isValidUtf16())
@@ -301,17 +289,18 @@ QString whyNotWritable(const QVariant &value)
         }
         return QString();
     }
-    case QMetaType::QVariantList:
+    case ValueKind::List:
         for (const QVariant &e : value.toList()) {
             QString why = whyNotWritable(e);
             if (!why.isEmpty())
                 return why;
         }
         return QString();
-    default:
-        return value.isValid() ? QStringLiteral("a value of type %1 cannot be stored").arg(value.typeName())
-                               : QStringLiteral("no value");
+    case ValueKind::Other:
+        break;
     }
+    return value.isValid() ? QStringLiteral("a value of type %1 cannot be stored").arg(value.typeName())
+                           : QStringLiteral("no value");
 }
 
 QByteArray write(const QVariant &value)

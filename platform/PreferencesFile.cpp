@@ -1,6 +1,7 @@
 #include "platform/PreferencesFile.h"
 
 #include "platform/JsonText.h"
+#include "platform/ResourceValue.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,23 +134,10 @@ QString whyNotStorable(const QString &key, const QVariant &value)
 {
     if (!QStringView(key).isValidUtf16())
         return QStringLiteral("the key holds an unpaired surrogate");
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::QString:
+    ValueKind kind = valueKind(value);
+    if (kind == ValueKind::Boolean || kind == ValueKind::Text || isNumberKind(kind))
         return JsonText::whyNotWritable(value);
-    default:
-        return QStringLiteral("only booleans, numbers and texts are stored, not %1").arg(value.typeName());
-    }
+    return QStringLiteral("only booleans, numbers and texts are stored, not %1").arg(value.typeName());
 }
 
 ReadResult read(const QString &path)

@@ -15,6 +15,35 @@ bool onlyBlanks(const char *p)
 
 } // namespace
 
+ValueKind valueKind(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return ValueKind::Boolean;
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return ValueKind::Integer;
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return ValueKind::Unsigned;
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return ValueKind::Real;
+    case QMetaType::QString:
+        return ValueKind::Text;
+    case QMetaType::QVariantMap:
+        return ValueKind::Map;
+    case QMetaType::QVariantList:
+        return ValueKind::List;
+    default:
+        return ValueKind::Other;
+    }
+}
+
 QVariant resourceValueFromText(const QString &text)
 {
     if (text.compare("true", Qt::CaseInsensitive) == 0 || text.compare("yes", Qt::CaseInsensitive) == 0)

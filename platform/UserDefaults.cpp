@@ -2,7 +2,7 @@
 
 #include "platform/PlatformLog.h"
 #include "platform/PreferencesFile.h"
-#include "platform/SaverNames.h"
+#include "platform/ResourceValue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,24 +20,31 @@ constexpr long long kCheckIntervalNs = 1000000;
 // double, so that this process sees the same types as one that reads the file.
 QVariant storedForm(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Long:
+    switch (valueKind(v)) {
+    case ValueKind::Integer:
         return QVariant(v.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
+    case ValueKind::Unsigned:
         return v.toULongLong() <= qulonglong(INT64_MAX) ? QVariant(qlonglong(v.toULongLong())) : QVariant(v.toULongLong());
-    case QMetaType::LongLong:
-        return QVariant(v.toLongLong());
-    case QMetaType::Float:
+    case ValueKind::Real:
         return QVariant(v.toDouble());
     default:
         return v;
     }
 }
+}
+
+namespace {
+const QString kSaverDomainPrefix = QStringLiteral("org.drowsel.");
+}
+
+QString UserDefaults::saverDomain(const QString &progclass)
+{
+    return kSaverDomainPrefix + progclass;
+}
+
+QString UserDefaults::progclassOfDomain(const QString &domain)
+{
+    return domain.startsWith(kSaverDomainPrefix) ? domain.mid(kSaverDomainPrefix.size()) : QString();
 }
 
 UserDefaults &UserDefaults::forDomain(const QString &domain)
@@ -78,7 +85,7 @@ UserDefaults::FileStamp UserDefaults::stamp() const
 // The saver's progclass (its progname) for a saver's domain, else the program's own name.
 QString UserDefaults::programName() const
 {
-    QString program = SaverNames::progclassOfDomain(m_domain);
+    QString program = progclassOfDomain(m_domain);
     if (program.isEmpty())
         program = QCoreApplication::applicationName();
     if (program.isEmpty())

@@ -18,6 +18,10 @@
 class DROWSEL_PLATFORM_API UserDefaults {
 public:
     static UserDefaults &forDomain(const QString &domain);
+    // A saver's domain: "org.drowsel." followed by its progclass.
+    static QString saverDomain(const QString &progclass);
+    // The progclass a saver's domain was made from; an empty text for other domains.
+    static QString progclassOfDomain(const QString &domain);
     // $XDG_CONFIG_HOME/drowsel, or ~/.config/drowsel when that is unset.
     static QString configDirectory();
 

@@ -1,15 +1,13 @@
 #include "runner/SaverSwitches.h"
 
-#include "host/screenhack.h"
+#include "host/SwitchTables.h"
 #include "platform/ResourceValue.h"
 
 namespace {
 
 QString resourceName(const char *specifier)
 {
-    while (*specifier == '.' || *specifier == '*')
-        ++specifier;
-    return QString::fromUtf8(specifier);
+    return QString::fromUtf8(switch_resource_name(specifier));
 }
 
 const XrmOptionDescRec *findSwitch(const XrmOptionDescRec *table, const QString &arg)
@@ -45,10 +43,8 @@ SaverSwitches parseSaverSwitches(const XrmOptionDescRec *table, const QStringLis
         }
         QString resource = resourceName(o->specifier);
         QVariant typed = resourceValueFromText(value);
-        int wanted = defaults.value(resource).typeId();
-        bool numeric = wanted == QMetaType::LongLong || wanted == QMetaType::Int || wanted == QMetaType::Double;
-        if (o->argKind == XrmoptionSepArg && numeric && typed.typeId() != QMetaType::LongLong
-            && typed.typeId() != QMetaType::Double) {
+        if (o->argKind == XrmoptionSepArg && isNumberKind(valueKind(defaults.value(resource)))
+            && !isNumberKind(valueKind(typed))) {
             result.error = QString("switch \"%1\" takes a number, not \"%2\"").arg(arg, value);
             return result;
         }

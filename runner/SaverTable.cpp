@@ -1,13 +1,13 @@
 #include "runner/SaverTable.h"
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 #include "platform/Bundle.h"
-#include "platform/SaverNames.h"
+#include "platform/UserDefaults.h"
 
 SaverTable SaverTable::of(Bundle &bundle)
 {
     SaverTable t;
-    QString symbol = SaverNames::tableSymbol(bundle.bundlePath());
+    QString symbol = Bundle::functionTableSymbol(bundle.bundlePath());
     t.m_table = static_cast<drowsel_function_table *>(bundle.dataPointerForName(symbol));
     return t;
 }

@@ -7,6 +7,7 @@
 #include "runner/ForeignWindow.h"
 #include "runner/FullScreenSavers.h"
 #include "runner/QuitOnSignals.h"
+#include "runner/RuntimeDirectory.h"
 #include "runner/PreviewLink.h"
 #include "runner/SaverLocator.h"
 #include "runner/SaverSwitches.h"
@@ -20,8 +21,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -96,12 +95,7 @@ int main(int argc, char **argv)
         return complain(why + "; use --frames N --output FILE.png to draw off screen");
     }
 
-    // Qt complains on standard error when this is unset; give it the private folder it would use anyway.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        QByteArray runtime = "/tmp/runtime-" + QByteArray::number(getuid());
-        mkdir(runtime.constData(), 0700);
-        qputenv("XDG_RUNTIME_DIR", runtime);
-    }
+    provideRuntimeDirectory();
     QApplication app(argc, argv);
     display.release();
     app.setApplicationName("drowsel");

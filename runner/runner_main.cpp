@@ -2,21 +2,14 @@
 #include "platform/PlatformLog.h"
 #include "runner/DisplayCheck.h"
 #include "runner/QuitOnSignals.h"
+#include "runner/RuntimeDirectory.h"
 #include "runner/SaverRunner.h"
 
 #include <QApplication>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 int main(int argc, char **argv)
 {
-    // Qt complains on standard error when this is unset; give it the private folder it would use anyway.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        QByteArray runtime = "/tmp/runtime-" + QByteArray::number(getuid());
-        mkdir(runtime.constData(), 0700);
-        qputenv("XDG_RUNTIME_DIR", runtime);
-    }
+    provideRuntimeDirectory();
     DisplayCheck display = DisplayCheck::forQt();
     if (display.state() != DisplayCheck::State::Usable) {
         platform_log("drowsel-runner: %s", display.state() == DisplayCheck::State::None

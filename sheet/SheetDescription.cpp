@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QStringList>
 
+#include <cctype>
+
 #include <pugixml.hpp>
 
 #include <vector>
@@ -27,16 +29,13 @@ bool startsOwnLine(const QString &line)
            || line.startsWith("https://");
 }
 
-int hexDigit(QChar c)
+// The byte a "%XY" escape stands for, its digits starting at text[i]; -1 unless both are hex digits.
+int escapedByte(const QString &text, int i)
 {
-    ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
+    auto isHex = [](QChar c) { return c.unicode() < 128 && isxdigit(c.unicode()); };
+    if (i + 1 >= text.size() || !isHex(text[i]) || !isHex(text[i + 1]))
+        return -1;
+    return QStringView(text).mid(i, 2).toInt(nullptr, 16);
 }
 
 struct Run {
@@ -119,8 +118,8 @@ QString link_anchor(const QString &url)
                 bytes += ' ';
             else if (c == '#')
                 bytes += ": ";
-            else if (c == '%' && i + 2 < rest.size() + 0 && hexDigit(rest[i + 1]) >= 0 && hexDigit(rest[i + 2]) >= 0) {
-                bytes += char(hexDigit(rest[i + 1]) * 16 + hexDigit(rest[i + 2]));
+            else if (c == '%' && i + 2 < rest.size() && escapedByte(rest, i + 1) >= 0) {
+                bytes += char(escapedByte(rest, i + 1));
                 i += 2;
             } else
                 bytes += QString(c).toUtf8();

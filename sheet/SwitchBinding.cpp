@@ -1,6 +1,6 @@
 #include "sheet/SwitchBinding.h"
 
-#include "host/screenhack.h"
+#include "host/SwitchTables.h"
 #include "platform/PlatformLog.h"
 
 #include <pugixml.hpp>
@@ -118,8 +118,5 @@ QString switch_to_resource(const QString *cmdline_switch, const XrmOptionDescRec
     if (val_ret)
         *val_ret = value;
 
-    const char *name = entry->specifier ? entry->specifier : "";
-    while (*name == '.' || *name == '*')
-        ++name;
-    return QString::fromUtf8(name);
+    return QString::fromUtf8(switch_resource_name(entry->specifier ? entry->specifier : ""));
 }

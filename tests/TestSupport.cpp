@@ -2,6 +2,7 @@
 
 #include "platform/Bundle.h"
 #include "platform/ScreenSaverView.h"
+#include "tests/ResidentSize.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,15 +108,6 @@ QString freshDomain(const char *stem)
 
 namespace {
 
-long residentKiB()
-{
-    QFile f("/proc/self/statm");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
-
 void startStopCycles(ScreenSaverView *view, int n)
 {
     for (int i = 0; i < n; ++i) {
@@ -134,9 +126,9 @@ ResidentSizes residentAcrossRuns(ScreenSaverView *view, int warmUp, int cycles)
 {
     startStopCycles(view, warmUp);
     ResidentSizes sizes;
-    sizes.before = residentKiB();
+    sizes.before = residentKilobytes();
     startStopCycles(view, cycles);
-    sizes.after = residentKiB();
+    sizes.after = residentKilobytes();
     testing::Test::RecordProperty("resident_kib_before", int(sizes.before));
     testing::Test::RecordProperty("resident_kib_after", int(sizes.after));
     return sizes;

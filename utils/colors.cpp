@@ -1,11 +1,11 @@
 // Palettes of X colours: built in HSV space, allocated read-only or as writable cells, shrunk by a fixed
 // ladder until the colormap can hold them.
-#include "utils/colors.h"
+#include <drowsel/colors.h>
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 #include "platform/PlatformLog.h"
-#include "utils/hsv.h"
-#include "utils/yarandom.h"
+#include <drowsel/hsv.h>
+#include <drowsel/yarandom.h>
 
 #include <cmath>
 #include <cstdio>

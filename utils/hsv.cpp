@@ -1,4 +1,4 @@
-#include "utils/hsv.h"
+#include <drowsel/hsv.h>
 
 void hsv_to_rgb(int h, double s, double v, unsigned short *r, unsigned short *g, unsigned short *b)
 {

@@ -3,7 +3,8 @@
 // missing line or an impossible header is refused.
 #include "utils/minixpm_private.h"
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
+#include "ombrel/hex_digit.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -30,17 +31,6 @@ std::string format(const char *fmt, ...)
     vsnprintf(buffer, sizeof buffer, fmt, args);
     va_end(args);
     return buffer;
-}
-
-int hex(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
 }
 
 const char *skip_blanks(const char *p)
@@ -75,7 +65,7 @@ bool parse_color(const char *line, XpmColor *color, std::string *error)
             int digits[6];
             // Digits stop at the end of the string: a short value is padded with zeros.
             for (int &d : digits) {
-                d = *p ? hex(static_cast<unsigned char>(*p)) : 0;
+                d = *p ? hex_digit(static_cast<unsigned char>(*p)) : 0;
                 if (*p)
                     ++p;
             }

@@ -2,7 +2,7 @@
 
 // The decoder without its fatal ending, for callers that must survive any input (fuzzing).
 
-#include "utils/minixpm.h"
+#include <drowsel/minixpm.h>
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Resource texts turned into pixels of the display and into time intervals.
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 
 #include <cctype>
 #include <cstdio>

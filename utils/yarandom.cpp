@@ -1,4 +1,4 @@
-#include "utils/yarandom.h"
+#include <drowsel/yarandom.h>
 
 #include <sys/time.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 // The frame-rate overlay drawn with OpenGL text.
-#include "hacks/glx/fps-gl.h"
+#include <drowsel/fps-gl.h>
 
-#include "hacks/glx/glxfonts.h"
-#include "hacks/vespren.h"
-#include "host/screenhack_gl.h"
+#include <drowsel/glxfonts.h>
+#include <drowsel/vespren.h>
+#include <drowsel/screenhack_gl.h>
 
 #include <GL/gl.h>
 

@@ -1,9 +1,9 @@
 // GL text: each character of an emulated X font is drawn once into a one-bit pixmap, read back, and
 // compiled into a display list holding its glBitmap, so GL text looks exactly like the emulation's.
-#include "hacks/glx/glxfonts.h"
+#include <drowsel/glxfonts.h>
 
-#include "host/screenhack.h"
-#include "host/screenhack_gl.h"
+#include <drowsel/screenhack.h>
+#include <drowsel/screenhack_gl.h>
 
 #include <GL/glu.h>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "hacks/glx/rotator.h"
+#include <drowsel/rotator.h>
 
-#include "utils/yarandom.h"
+#include <drowsel/yarandom.h>
 
 #include <cmath>
 #include <cstdio>

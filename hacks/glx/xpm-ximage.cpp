@@ -1,8 +1,8 @@
 // XPM data to a texture-ready image, through the minixpm decoder.
-#include "hacks/glx/xpm-ximage.h"
+#include <drowsel/xpm-ximage.h>
 
-#include "host/screenhack.h"
-#include "utils/minixpm.h"
+#include <drowsel/screenhack.h>
+#include <drowsel/minixpm.h>
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The principal class of the Engine bundle and the table the host finds by the bundle's name.
-#include "hacks/glx/engine.h"
-#include "hacks/glx/fps-gl.h"
+#include "savers/Engine/engine.h"
+#include <drowsel/fps-gl.h>
 #include "host/DrowselGLView.h"
 
 DROWSEL_PRINCIPAL_CLASS(DrowselEngineView, DrowselGLView)

@@ -3,11 +3,11 @@
 // there, which takes it away again without a trace); a click re-sews the patch under the pointer. One pattern
 // is painted through a circular clip mask. Some patches carry a small button sewn on (an XPM sprite with a
 // transparent mask); with -image, the middle patch shows a picture file.
-#include "hacks/xpm-pixmap.h"
-#include "host/grabscreen.h"
-#include "host/screenhack.h"
-#include "utils/colors.h"
-#include "utils/yarandom.h"
+#include <drowsel/xpm-pixmap.h>
+#include <drowsel/grabscreen.h>
+#include <drowsel/screenhack.h>
+#include <drowsel/colors.h>
+#include <drowsel/yarandom.h>
 
 #include <algorithm>
 #include <cmath>

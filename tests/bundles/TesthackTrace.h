@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ombrel/ombrel.h"
+#include <drowsel/ombrel.h>
 
 #include <cstdint>
 

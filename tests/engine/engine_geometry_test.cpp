@@ -1,6 +1,6 @@
 // The Engine's primitives and display lists, drawn into an off-screen GL context: polygon counts, the flash's
 // life, and the models' firing intervals.
-#include "hacks/glx/engine.h"
+#include "savers/Engine/engine.h"
 #include "platform/GLContext.h"
 
 #include <QWidget>

@@ -2,6 +2,7 @@
 // and many starts and stops of one view.
 #include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"
+#include "tests/ResidentSize.h"
 #include "tests/TestSupport.h"
 
 #include <QCoreApplication>
@@ -100,18 +101,6 @@ QRect inked(const QImage &image)
             if ((image.pixel(x, y) & 0xffffff) != 0)
                 r |= QRect(x, y, 1, 1);
     return r;
-}
-
-long residentKilobytes()
-{
-    FILE *f = fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (f) {
-        if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        fclose(f);
-    }
-    return resident * 4;
 }
 
 bool sendMouse(ScreenSaverView *view, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)

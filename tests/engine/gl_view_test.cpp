@@ -6,7 +6,7 @@
 #include <GL/glext.h>
 
 #include "host/DrowselGLView.h"
-#include "host/HackFatal.h"
+#include "utils/HackFatal.h"
 #include "platform/GLContext.h"
 
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "hacks/glx/glxfonts.h"
+#include <drowsel/glxfonts.h>
 #include "host/PrefsReader.h"
 #include "platform/UserDefaults.h"
 #include "tests/TestDisplay.h"

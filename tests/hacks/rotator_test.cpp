@@ -1,5 +1,5 @@
-#include "hacks/glx/rotator.h"
-#include "utils/yarandom.h"
+#include <drowsel/rotator.h>
+#include <drowsel/yarandom.h>
 
 #include <gtest/gtest.h>
 

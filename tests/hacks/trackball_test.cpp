@@ -1,4 +1,4 @@
-#include "hacks/glx/trackball.h"
+#include <drowsel/trackball.h>
 #include "tests/hacks/OffscreenGL.h"
 
 #include <GL/gl.h>

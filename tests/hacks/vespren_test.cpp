@@ -1,4 +1,4 @@
-#include "hacks/vespren.h"
+#include <drowsel/vespren.h>
 #include "host/PrefsReader.h"
 #include "platform/UserDefaults.h"
 #include "tests/TestDisplay.h"

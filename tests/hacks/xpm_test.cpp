@@ -1,7 +1,7 @@
 // XPM pictures as pixmaps with masks, and as texture-layout images.
-#include "hacks/glx/xpm-ximage.h"
-#include "hacks/xpm-pixmap.h"
-#include "host/HackFatal.h"
+#include <drowsel/xpm-ximage.h>
+#include <drowsel/xpm-pixmap.h>
+#include "utils/HackFatal.h"
 #include "tests/TestDisplay.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Picture files drawn into pixmaps: fitted, centred, upright; anything that is not a whole, reasonable
 // picture leaves the pixmap as it was.
-#include "host/grabscreen.h"
+#include <drowsel/grabscreen.h>
 #include "platform/ImageFile.h"
 #include "tests/TestDisplay.h"
 

@@ -1,4 +1,4 @@
-#include "host/HackFatal.h"
+#include "utils/HackFatal.h"
 #include "host/PrefsReader.h"
 #include "platform/ResourceValue.h"
 #include "platform/UserDefaults.h"

@@ -1,4 +1,4 @@
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 #include "platform/Bundle.h"
 #include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"

@@ -39,7 +39,7 @@ TEST(DrawPicture, EachOrientationTagTurnsThePictureUpright)
     TestDisplay t(8, 8);
     Pixmap p = XCreatePixmap(t.dpy, t.window(), 2, 2, 32);
     for (const Case &c : cases) {
-        ombrel_draw_NSImage_or_CGImage(t.dpy, p, True, picture, nullptr, c.orientation);
+        ombrel_draw_picture(t.dpy, p, picture, nullptr, c.orientation);
         EXPECT_EQ(pixelOf(t.dpy, p, 0, 0), c.tl) << c.orientation;
         EXPECT_EQ(pixelOf(t.dpy, p, 1, 0), c.tr) << c.orientation;
         EXPECT_EQ(pixelOf(t.dpy, p, 0, 1), c.bl) << c.orientation;
@@ -61,7 +61,7 @@ TEST(DrawPicture, FitsAndCentresAQuarterTurnedPictureWithItsSidesExchanged)
     } cases[] = {{1, 0, 25, 100, 50}, {6, 25, 0, 50, 100}};
     for (const Case &c : cases) {
         XRectangle geom = {};
-        ombrel_draw_NSImage_or_CGImage(t.dpy, p, True, picture, &geom, c.orientation);
+        ombrel_draw_picture(t.dpy, p, picture, &geom, c.orientation);
         EXPECT_EQ(geom.x, c.x);
         EXPECT_EQ(geom.y, c.y);
         EXPECT_EQ(geom.width, c.w);

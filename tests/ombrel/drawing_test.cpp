@@ -399,8 +399,8 @@ TEST(Drawing, AClipMaskThatCannotBeCopiedIsReportedAndTheClipKept)
 TEST(DrawingDeathTest, AnUnbalancedRestoreIsReported)
 {
     QImage image(4, 4, QImage::Format_RGB32);
-    GraphicsContext cgc(&image);
-    cgc.saveState();
-    cgc.restoreState();
-    EXPECT_DEATH(cgc.restoreState(), "GraphicsContext::restoreState, platform/GraphicsContext.cpp: restoreState without a saveState");
+    GraphicsContext context(&image);
+    context.saveState();
+    context.restoreState();
+    EXPECT_DEATH(context.restoreState(), "GraphicsContext::restoreState, platform/GraphicsContext.cpp: restoreState without a saveState");
 }

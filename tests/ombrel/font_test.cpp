@@ -150,7 +150,7 @@ TEST(Font, LogicalNamesChooseAClassicFaceAndSize)
         ASSERT_TRUE(f.fid);
         EXPECT_STREQ(f.fid->ps_name, c.ps_name);
         EXPECT_EQ(f.fid->size, c.size);
-        EXPECT_EQ(f.fid->nsfont->pixelSize(), c.size);
+        EXPECT_EQ(f.fid->face->pixelSize(), c.size);
     }
 }
 
@@ -194,7 +194,7 @@ TEST(Font, RandomPicksAnInstalledLatinFaceWithTheAskedTraits)
         LoadedFont f("-*-random-bold-r-*-*-200-*");
         ASSERT_TRUE(f.fid);
         EXPECT_TRUE(FontFace::installedFaceNames(true, false).contains(f.fid->ps_name)) << f.fid->ps_name;
-        EXPECT_TRUE(f.fid->nsfont->coversLatin()) << f.fid->ps_name;
+        EXPECT_TRUE(f.fid->face->coversLatin()) << f.fid->ps_name;
         EXPECT_EQ(f.fid->size, 20);
     }
 }
@@ -292,14 +292,14 @@ TEST(Font, SetFontGivesTheContextAPrivateCopy)
     EXPECT_EQ(copy->metrics.fid, copy);
     EXPECT_NE(copy->ps_name, f->ps_name);
     EXPECT_NE(copy->metrics.per_char, f->metrics.per_char);
-    EXPECT_EQ(copy->nsfont, f->nsfont);
+    EXPECT_EQ(copy->face, f->face);
     XCharStruct m = f->metrics.per_char['M' - 32];
     XUnloadFont(nullptr, f);
 
     EXPECT_STREQ(copy->ps_name, "Courier-Bold");
     EXPECT_EQ(copy->size, 16);
     EXPECT_EQ(memcmp(&copy->metrics.per_char['M' - 32], &m, sizeof m), 0);
-    EXPECT_EQ(copy->nsfont->name(), "Courier-Bold");
+    EXPECT_EQ(copy->face->name(), "Courier-Bold");
 
     // Installing the context's own font again keeps it usable.
     XSetFont(nullptr, &gc, gc.gcv.font);

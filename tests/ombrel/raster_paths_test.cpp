@@ -2,7 +2,7 @@
 // result; a clip mask sends the same calls through the general painter. Both must agree: exactly when
 // antialiasing is off, and on every pixel the ideal shape wholly covers or wholly misses when it is on.
 #include "ombrel/drawing_private.h"
-#include "platform/RasterEllipseMask.h"
+#include "ombrel/RasterEllipseMask.h"
 #include "tests/TestDisplay.h"
 
 #include <gtest/gtest.h>

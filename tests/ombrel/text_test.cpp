@@ -51,9 +51,9 @@ struct Canvas {
     // The pixmap's memory as it is, row after row.
     std::vector<uint32_t> buffer() const
     {
-        return {pixmap->pixmap.cgc_buffer, pixmap->pixmap.cgc_buffer + size_t(w * h)};
+        return {pixmap->pixmap.buffer, pixmap->pixmap.buffer + size_t(w * h)};
     }
-    void clear() { std::fill_n(pixmap->pixmap.cgc_buffer, w * h, kBlack); }
+    void clear() { std::fill_n(pixmap->pixmap.buffer, w * h, kBlack); }
     void setFont(const char *name)
     {
         Font f = XLoadFont(t.dpy, name);
@@ -207,10 +207,10 @@ TEST(Text, EveryMixerPaintsWhatTheGeneralPathPaints)
                 if (!text_mixer_available(mixer))
                     continue;
                 SCOPED_TRACE(int(mixer));
-                std::copy(background.begin(), background.end(), general.pixmap->pixmap.cgc_buffer);
+                std::copy(background.begin(), background.end(), general.pixmap->pixmap.buffer);
                 TextGlyphs *glyphs = general.gc->gcv.font->glyphs.get();
                 for (const Place &p : places)
-                    composite_text_plain_with(mixer, general.pixmap->cgc, {glyphs, text, length, p.x, p.y},
+                    composite_text_plain_with(mixer, general.pixmap->context, {glyphs, text, length, p.x, p.y},
                                               0xffff8040, antialias);
                 EXPECT_EQ(general.buffer(), expected);
             }

@@ -1,6 +1,6 @@
 #include "platform/Bundle.h"
 #include "platform/PlatformLog.h"
-#include "platform/SaverNames.h"
+#include "platform/UserDefaults.h"
 #include "platform/ScreenSaverView.h"
 #include "tests/TestSupport.h"
 
@@ -100,9 +100,9 @@ TEST(PlatformLogDeathTest, AssertionFailureNamesMethodFileAndMessage)
 
 TEST(SaverNames, TableSymbolAndPreferencesDomain)
 {
-    EXPECT_EQ(SaverNames::tableSymbol("/opt/savers/Engine.saver"), "engine_drowsel_function_table");
-    EXPECT_EQ(SaverNames::tableSymbol("My.Odd.saver"), "my.odd_drowsel_function_table");
-    EXPECT_EQ(SaverNames::preferencesDomain("Engine"), "org.drowsel.Engine");
-    EXPECT_EQ(SaverNames::progclassOfDomain("org.drowsel.Engine"), "Engine");
-    EXPECT_EQ(SaverNames::progclassOfDomain("com.example.Engine"), "");
+    EXPECT_EQ(Bundle::functionTableSymbol("/opt/savers/Engine.saver"), "engine_drowsel_function_table");
+    EXPECT_EQ(Bundle::functionTableSymbol("My.Odd.saver"), "my.odd_drowsel_function_table");
+    EXPECT_EQ(UserDefaults::saverDomain("Engine"), "org.drowsel.Engine");
+    EXPECT_EQ(UserDefaults::progclassOfDomain("org.drowsel.Engine"), "Engine");
+    EXPECT_EQ(UserDefaults::progclassOfDomain("com.example.Engine"), "");
 }

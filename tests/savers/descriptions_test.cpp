@@ -1,6 +1,6 @@
 // Every saver built ships a description whose switches are all in the saver's merged switch table, and
 // its view builds a preferences sheet from it.
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 #include "platform/Bundle.h"
 #include "platform/ScreenSaverView.h"
 #include "tests/TestSupport.h"

@@ -1,23 +1,14 @@
 #include "tests/sheet/SheetTestSupport.h"
 
-#include "host/screenhack.h"
+#include "host/SwitchTables.h"
 #include "tests/TestSupport.h"
 
 #include <QFile>
 
 namespace {
 
-const XrmOptionDescRec kOptions[] = {
-    {"-text-mode", ".textMode", XrmoptionSepArg, nullptr},
-    {"-text-literal", ".textLiteral", XrmoptionSepArg, nullptr},
-    {"-text-file", ".textFile", XrmoptionSepArg, nullptr},
-    {"-text-url", ".textURL", XrmoptionSepArg, nullptr},
-    {"-text-program", ".textProgram", XrmoptionSepArg, nullptr},
-    {"-grab-desktop", ".grabDesktopImages", XrmoptionNoArg, (void *)"True"},
-    {"-no-grab-desktop", ".grabDesktopImages", XrmoptionNoArg, (void *)"False"},
-    {"-choose-random-images", ".chooseRandomImages", XrmoptionNoArg, (void *)"True"},
-    {"-no-choose-random-images", ".chooseRandomImages", XrmoptionNoArg, (void *)"False"},
-    {"-image-directory", ".imageDirectory", XrmoptionSepArg, nullptr},
+// The host's built-in switches, then the hack's own.
+const std::vector<XrmOptionDescRec> kOptions = withBuiltinSwitches({
     {"-delay", ".delay", XrmoptionSepArg, nullptr},
     {"-count", "*.count", XrmoptionSepArg, nullptr},
     {"-speed", ".speed", XrmoptionSepArg, nullptr},
@@ -29,8 +20,7 @@ const XrmOptionDescRec kOptions[] = {
     {"-mode", ".mode", XrmoptionSepArg, nullptr},
     {"-fast", ".mode", XrmoptionNoArg, (void *)"fast"},
     {"-shape", ".shape", XrmoptionSepArg, nullptr},
-    {nullptr, nullptr, 0, nullptr},
-};
+});
 
 } // namespace
 
@@ -44,7 +34,7 @@ QVariantMap SheetEnv::defaultValues()
 
 const XrmOptionDescRec *SheetEnv::options()
 {
-    return kOptions;
+    return kOptions.data();
 }
 
 SheetEnv::SheetEnv(const QVariantMap &initial)
@@ -67,5 +57,5 @@ std::unique_ptr<DrowselConfigSheet> SheetEnv::build(const QString &xml)
     f.open(QIODevice::WriteOnly);
     f.write(xml.toUtf8());
     f.close();
-    return std::unique_ptr<DrowselConfigSheet>(DrowselConfigSheet::create(path, kOptions, controller.get()));
+    return std::unique_ptr<DrowselConfigSheet>(DrowselConfigSheet::create(path, kOptions.data(), controller.get()));
 }

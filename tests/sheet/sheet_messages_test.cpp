@@ -2,7 +2,7 @@
 // match the saver's switches, or is beyond the bounds, gives no sheet and one line that says why.
 #include "tests/sheet/SheetTestSupport.h"
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 #include "tests/TestSupport.h"
 
 #include <QStringList>

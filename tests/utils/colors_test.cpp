@@ -1,10 +1,10 @@
-#include "utils/colors.h"
+#include <drowsel/colors.h>
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 #include "tests/TestDisplay.h"
 #include "tests/TestSupport.h"
-#include "utils/hsv.h"
-#include "utils/yarandom.h"
+#include <drowsel/hsv.h>
+#include <drowsel/yarandom.h>
 
 #include <gtest/gtest.h>
 

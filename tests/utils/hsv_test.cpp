@@ -1,4 +1,4 @@
-#include "utils/hsv.h"
+#include <drowsel/hsv.h>
 
 #include <gtest/gtest.h>
 

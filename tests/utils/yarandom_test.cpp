@@ -1,4 +1,4 @@
-#include "utils/yarandom.h"
+#include <drowsel/yarandom.h>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "host/DrowselView.h"
 
 #include "tests/bundles/TesthackTrace.h"
-#include "utils/yarandom.h"
+#include <drowsel/yarandom.h>
 
 #include <cstdio>
 #include <cstdlib>

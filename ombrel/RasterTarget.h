@@ -21,9 +21,9 @@ struct RasterTarget {
     uint32_t argb;
     GraphicsContext::BlendMode mode;
 
-    RasterTarget(GraphicsContext *cgc, uint32_t color, GraphicsContext::BlendMode blend)
-        : bits(reinterpret_cast<uint32_t *>(cgc->pixels())), stride(cgc->bytesPerLine() / 4), width(cgc->width()),
-          height(cgc->height()), argb(color | 0xff000000u), mode(blend)
+    RasterTarget(GraphicsContext *context, uint32_t color, GraphicsContext::BlendMode blend)
+        : bits(reinterpret_cast<uint32_t *>(context->pixels())), stride(context->bytesPerLine() / 4), width(context->width()),
+          height(context->height()), argb(color | 0xff000000u), mode(blend)
     {
     }
 
@@ -53,17 +53,15 @@ struct RasterTarget {
     // weights.
     void coverFour(uint32_t *pixels, __m128i weights) const
     {
-        const __m128i zero = _mm_setzero_si128();
-        __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels));
-        __m128i painted = paintedFour(dst);
-        __m128i w = _mm_unpacklo_epi16(weights, weights);
-        __m128i wLow = _mm_unpacklo_epi32(w, w), wHigh = _mm_unpackhi_epi32(w, w);
-        const __m128i whole = _mm_set1_epi16(256);
-        __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(whole, wLow)),
-                                    _mm_mullo_epi16(_mm_unpacklo_epi8(painted, zero), wLow));
-        __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(whole, wHigh)),
-                                     _mm_mullo_epi16(_mm_unpackhi_epi8(painted, zero), wHigh));
-        __m128i result = _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels));
+        const __m128i color = _mm_set1_epi32(int(argb));
+        // Each pixel's weight on all four of its channels.
+        const __m128i w = _mm_unpacklo_epi16(weights, weights);
+        const __m128i low = _mm_unpacklo_epi32(w, w), high = _mm_unpackhi_epi32(w, w);
+        __m128i result = dst;
+        RasterBlend::withMode(mode, [&](auto blend) {
+            result = RasterBlend::coverFour<decltype(blend)::value>(dst, color, low, high);
+        });
         _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels), _mm_or_si128(result, _mm_set1_epi32(int(0xff000000u))));
     }
     // Four coverages in [0, 1] as the weights coverFour takes.
@@ -71,23 +69,6 @@ struct RasterTarget {
     {
         __m128i w = _mm_cvtps_epi32(_mm_mul_ps(coverage, _mm_set1_ps(256.0f)));
         return _mm_packs_epi32(w, w);
-    }
-
-private:
-    __m128i paintedFour(__m128i dst) const
-    {
-        const __m128i color = _mm_set1_epi32(int(argb));
-        switch (mode) {
-        case GraphicsContext::BlendMode::Normal:
-            break;
-        case GraphicsContext::BlendMode::Darken:
-            return _mm_min_epu8(dst, color);
-        case GraphicsContext::BlendMode::Lighten:
-            return _mm_max_epu8(dst, color);
-        case GraphicsContext::BlendMode::Difference:
-            return _mm_or_si128(_mm_subs_epu8(dst, color), _mm_subs_epu8(color, dst));
-        }
-        return color;
     }
 #endif
 };

@@ -1,17 +1,18 @@
 // Resources read by hacks through their display: the display selects the view, the view its database.
-#include "host/PrefsReader.h"
 #include "ombrel/ombrel_private.h"
 #include "platform/PlatformLog.h"
 
-#include <cstdlib>
+namespace {
 
-PrefsReader *get_prefsReader(Display *dpy)
+OmbrelResources *get_prefsReader(Display *dpy)
 {
     OmbrelViewHost *view = ombrel_window_view(XRootWindow(dpy, 0));
-    PrefsReader *reader = view ? view->prefsReader() : nullptr;
-    DROWSEL_ASSERT(reader, "get_prefsReader", "host/ResourceAccess.cpp", "no resource database for the display");
-    return reader;
+    OmbrelResources *resources = view ? view->prefsReader() : nullptr;
+    DROWSEL_ASSERT(resources, "get_prefsReader", "utils/resource_access.cpp", "no resource database for the display");
+    return resources;
 }
+
+} // namespace
 
 char *get_string_resource(Display *dpy, const char *name, const char *)
 {

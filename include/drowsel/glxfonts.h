@@ -3,7 +3,7 @@
 // Text for GL hacks: an emulated X font turned into one display list per character (a glBitmap that
 // advances the raster position), and strings drawn with them at window pixel positions.
 
-#include "ombrel/ombrel.h"
+#include <drowsel/ombrel.h>
 #include <GL/gl.h>
 
 // Loads the font named by resource res (class "Font"), with fallbacks; builds its lists when dlist_ret

@@ -3,7 +3,7 @@
 // What a display hack sees of its host: the function table it exports, the switch table format, the
 // process-wide program name, and resource access through its display.
 
-#include "ombrel/ombrel.h"
+#include <drowsel/ombrel.h>
 
 struct fps_state;
 

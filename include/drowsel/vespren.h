@@ -10,7 +10,7 @@
 //   extern "C" DROWSEL_EXPORT drowsel_function_table engine_drowsel_function_table =
 //       vespren_drowsel_function_table(&engine_vespren_function_table, vespren_gl_compute_fps);
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 
 enum vespren_type : int { t_String = 0, t_Float = 1, t_Int = 2, t_Bool = 3 };
 

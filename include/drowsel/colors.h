@@ -4,7 +4,7 @@
 // uniform and random palettes, allocated read-only or (where the colormap has them) as writable cells,
 // shrinking the request until it fits.
 
-#include "ombrel/ombrel.h"
+#include <drowsel/ombrel.h>
 
 // Frees the pixels of n colours.
 void free_colors(Display *, Colormap, XColor *colors, int ncolors);

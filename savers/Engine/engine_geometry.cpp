@@ -1,6 +1,6 @@
 // The Engine's static picture: the ten models, the angle tables, and the primitives every part is built from.
 // The crank axis is x; a point at angle a, radius r around (y0, z0) is (y0 + r sin a, z0 + r cos a).
-#include "hacks/glx/engine.h"
+#include "savers/Engine/engine.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/RasterEllipseMask.h"
+#include "ombrel/RasterEllipseMask.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "host/HackFatal.h"
+#include "utils/HackFatal.h"
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/PlatformExport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +10,7 @@
 // where the outline is nearly flat, are one weighted run instead. Coverage is exact across each row and
 // sampled on a few lines down it. Every ellipse of one size covers its box the same way, so masks are
 // made once per size and kept.
-class DROWSEL_PLATFORM_API EllipseMask {
+class EllipseMask {
 public:
     struct Row {
         int edgeStart = 0, edgeCount = 0; // weighted run, from the box's left edge

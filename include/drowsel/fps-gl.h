@@ -3,7 +3,7 @@
 // The frame-rate overlay of OpenGL hacks written to the older per-screen interface: measured after each
 // frame by the host's callback, drawn with GL text by the hack at the end of its own draw.
 
-#include "hacks/fps.h"
+#include <drowsel/fps.h>
 
 struct ModeInfo;
 

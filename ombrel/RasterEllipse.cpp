@@ -1,7 +1,7 @@
-#include "platform/RasterEllipse.h"
+#include "ombrel/RasterEllipse.h"
 
 #include "platform/RasterBlend.h"
-#include "platform/RasterEllipseMask.h"
+#include "ombrel/RasterEllipseMask.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // What an OpenGL hack sees of its host: a GLX-style context handle, buffer swaps, and OpenGL error checks.
 // The host owns the real context; hacks only pass the handle back.
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 
 #include <GL/gl.h>
 

@@ -3,7 +3,7 @@
 // Embedded XPM pictures as images laid out for GL texture upload: bottom row first, each pixel one
 // 32-bit word with red in the low byte and alpha (0 where transparent) in the high byte.
 
-#include "ombrel/ombrel.h"
+#include <drowsel/ombrel.h>
 
 // Null when the picture is too large to hold.
 XImage *xpm_to_ximage(Display *, Visual *, Colormap, const char *const *data);

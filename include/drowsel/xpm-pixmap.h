@@ -2,7 +2,7 @@
 
 // Embedded XPM pictures as pixmaps for a window, with a depth-1 mask of their opaque part.
 
-#include "ombrel/ombrel.h"
+#include <drowsel/ombrel.h>
 
 // A pixmap of the window's depth holding the picture; width_ret, height_ret and mask_ret (white where the
 // picture is opaque) are filled where given. None (and a None mask, sizes 0) when the picture is too

@@ -1,4 +1,4 @@
-#include "platform/RasterLine.h"
+#include "ombrel/RasterLine.h"
 
 #include "platform/RasterBlend.h"
 

@@ -1,12 +1,12 @@
 // Engine: its options, the per-screen state, and the callbacks the older-API adapter calls — init, one frame
 // of the running engine, reshape, mouse input and release.
-#include "hacks/glx/engine.h"
-#include "hacks/glx/fps-gl.h"
+#include "savers/Engine/engine.h"
+#include <drowsel/fps-gl.h>
 
-#include "hacks/glx/glxfonts.h"
-#include "hacks/glx/rotator.h"
-#include "hacks/glx/trackball.h"
-#include "utils/yarandom.h"
+#include <drowsel/glxfonts.h>
+#include <drowsel/rotator.h>
+#include <drowsel/trackball.h>
+#include <drowsel/yarandom.h>
 
 #include <GL/glu.h>
 
@@ -145,6 +145,16 @@ void reshape_engine(ModeInfo *mi, int width, int height)
     e->win_h = height;
 }
 
+void set_engine_gl_state()
+{
+    glShadeModel(GL_SMOOTH);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_NORMALIZE);
+}
+
 void init_engine(ModeInfo *mi)
 {
     Engine *e = claim_record(mi);
@@ -169,13 +179,7 @@ void init_engine(ModeInfo *mi)
         return;
     }
     reshape_engine(mi, mi->xgwa.width, mi->xgwa.height);
-
-    glShadeModel(GL_SMOOTH);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_NORMALIZE);
+    set_engine_gl_state();
 
     make_tables(e);
     e->engineType = choose_model(which_engine);

@@ -4,7 +4,7 @@
 // working rather than sleeping, and shows both (plus an optional polygon count and recursion depth) as a
 // few lines of text in a corner of the window.
 
-#include "host/screenhack.h"
+#include <drowsel/screenhack.h>
 
 #include <sys/time.h>
 

@@ -3,8 +3,8 @@
 // Engine: a running piston engine in OpenGL, one of ten car engines. What the saver's tests reach besides the
 // exported table: the models, the per-screen state, the drawing primitives and the display lists.
 
-#include "hacks/vespren.h"
-#include "host/screenhack_gl.h"
+#include <drowsel/vespren.h>
+#include <drowsel/screenhack_gl.h>
 
 struct rotator;
 struct trackball_state;
@@ -64,6 +64,8 @@ int build_piston(Engine *e);
 // Compiles the crankshaft and piston display lists of the engine's current model (tables made).
 void build_lists(Engine *e);
 void make_tables(Engine *e);
+// The GL state the engine is drawn in, set once its context is current.
+void set_engine_gl_state();
 // Frames between two firings of the model, which is also how long a flash lives.
 int flame_out(const engine_type &model);
 

@@ -3,7 +3,7 @@
 // Pictures for hacks that show or distort one: a picture file drawn into a drawable, and the desktop
 // grab, which in this system leaves the destination as it is (hacks take their picture from files).
 
-#include "ombrel/ombrel.h"
+#include <drowsel/ombrel.h>
 
 // Draws the picture file (UTF-8 path) into the drawable: cleared, scaled to fit, centred and upright.
 // geom_ret, when given, receives the rectangle the picture occupies. Returns 0, leaving the drawable

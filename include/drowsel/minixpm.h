@@ -3,7 +3,7 @@
 // A small decoder for XPM pictures embedded in a hack as an array of strings: one character per pixel,
 // colors given as "c #RRGGBB", "m #RRGGBB" or "None" (transparent).
 
-#include "ombrel/ombrel.h"
+#include <drowsel/ombrel.h>
 
 // Decodes data into a new image of the given depth. width_ret and height_ret receive the size; pixels_ret
 // a new array of the allocated pixels (the caller frees it) and npixels_ret how many there are. With

@@ -1,0 +1,18 @@
+#pragma once
+
+// The process's resident size, for the tests and benchmarks that watch memory over many runs.
+
+#include <cstdio>
+#include <unistd.h>
+
+// In KiB, from /proc/self/statm; -1 when it cannot be read.
+inline long residentKilobytes()
+{
+    FILE *f = fopen("/proc/self/statm", "r");
+    if (!f)
+        return -1;
+    long pages = 0, resident = 0;
+    bool read = fscanf(f, "%ld %ld", &pages, &resident) == 2;
+    fclose(f);
+    return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
