@@ -9,7 +9,7 @@ PrefsReader *get_prefsReader(Display *dpy)
 {
     OmbrelViewHost *view = ombrel_window_view(XRootWindow(dpy, 0));
     PrefsReader *reader = view ? view->prefsReader() : nullptr;
-    DROWSEL_ASSERT(reader, "get_prefsReader", "host/ResourceAccess.cpp", "no resource database for the display");
+    DROWSEL_ASSERT(reader, "no resource database for the display");
     return reader;
 }
 

@@ -402,5 +402,5 @@ TEST(DrawingDeathTest, AnUnbalancedRestoreIsReported)
     GraphicsContext cgc(&image);
     cgc.saveState();
     cgc.restoreState();
-    EXPECT_DEATH(cgc.restoreState(), "GraphicsContext::restoreState, platform/GraphicsContext.cpp: restoreState without a saveState");
+    EXPECT_DEATH(cgc.restoreState(), "restoreState, platform/GraphicsContext.cpp: restoreState without a saveState");
 }
