@@ -1,5 +1,7 @@
 #include "bench/XlibWorkloads.h"
 
+#include "platform/PlatformLog.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -112,10 +114,7 @@ const std::vector<Workload> &xlibWorkloads()
         {"text", 20000, true,
          [](WorkloadScene &s, WorkloadRandom &) {
              XFontStruct *font = XLoadQueryFont(s.dpy, "fixed");
-             if (!font) {
-                 fprintf(stderr, "xlib workloads: no font \"fixed\"\n");
-                 exit(1);
-             }
+             DROWSEL_ASSERT(font, "no font \"fixed\"");
              XSetFont(s.dpy, s.gc, font->fid);
              XFreeFont(s.dpy, font);
              XSetForeground(s.dpy, s.gc, kOpaque | 0xFFFF00);

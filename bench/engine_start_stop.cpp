@@ -3,6 +3,7 @@
 // must equal the very first start's (a fresh engine: crank angle 0, no flash), and no stop may leave a GL
 // object of its run alive.
 #include "platform/Bundle.h"
+#include "platform/PlatformLog.h"
 #include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"
 #include "tests/ResidentSize.h"
@@ -51,7 +52,7 @@ int main(int argc, char **argv)
             if (first.isNull())
                 first = frame;
             else if (frame != first) {
-                fprintf(stderr, "start %ld: the first frame differs from the first start's\n", i);
+                platform_log("start %ld: the first frame differs from the first start's", i);
                 view->stopAnimation();
                 return 1;
             }
@@ -60,7 +61,7 @@ int main(int argc, char **argv)
         view->stopAnimation();
         left += view->runCounters().glObjectsLeftByRun;
         if (view->runCounters().liveGLObjects != 0) {
-            fprintf(stderr, "start %ld: %ld GL objects alive after the stop\n", i, view->runCounters().liveGLObjects);
+            platform_log("start %ld: %ld GL objects alive after the stop", i, view->runCounters().liveGLObjects);
             return 1;
         }
         if (i == 99)

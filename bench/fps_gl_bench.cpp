@@ -4,6 +4,7 @@
 #include <drowsel/vespren.h>
 #include "host/ImageViewHost.h"
 #include "host/PrefsReader.h"
+#include "platform/PlatformLog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +55,7 @@ int main(int argc, char **argv)
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     startGuiApplication(argc, argv);
     if (!makeCurrentGLContext()) {
-        fprintf(stderr, "bench_fps_gl: no OpenGL context\n");
+        platform_log("bench_fps_gl: no OpenGL context");
         return 1;
     }
     benchmark::Initialize(&argc, argv);

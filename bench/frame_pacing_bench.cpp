@@ -8,6 +8,7 @@
 #include "bench/BenchEnvironment.h"
 #include "bench/Pacer/PacerProbe.h"
 #include "platform/Bundle.h"
+#include "platform/PlatformLog.h"
 #include "platform/ScreenSaverView.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ int main(int argc, char **argv)
     auto bundle = Bundle::open(path);
     auto *probe = bundle ? static_cast<PacerProbe *>(bundle->dataPointerForName("pacer_probe")) : nullptr;
     if (!probe || !bundle->principalClass()) {
-        fprintf(stderr, "frame_pacing: no Pacer bundle at %s\n", qPrintable(path));
+        platform_log("frame_pacing: no Pacer bundle at %s", qPrintable(path));
         return 1;
     }
     probe->on_draw = [] { g_draws.push_back(Clock::now()); };

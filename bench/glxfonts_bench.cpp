@@ -2,6 +2,7 @@
 // character), and drawing a two-line title with them.
 #include <drowsel/glxfonts.h>
 #include "host/ImageViewHost.h"
+#include "platform/PlatformLog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +70,7 @@ int main(int argc, char **argv)
 {
     startGuiApplication(argc, argv);
     if (!makeCurrentGLContext()) {
-        fprintf(stderr, "bench_glxfonts: no OpenGL context\n");
+        platform_log("bench_glxfonts: no OpenGL context");
         return 1;
     }
     benchmark::Initialize(&argc, argv);

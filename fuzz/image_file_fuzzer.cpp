@@ -1,6 +1,7 @@
 // Picture files on arbitrary bytes, through the loader hacks call: a file is drawn whole or not at all,
 // and nothing is read or written outside a buffer.
 #include <drowsel/grabscreen.h>
+#include "platform/PlatformLog.h"
 #include "tests/TestDisplay.h"
 
 #include <QImageReader>
@@ -35,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Pixmap p = XCreatePixmap(display.dpy, display.window(), 48, 32, 32);
     XRectangle geom;
     if (drowsel_load_image_file(XDefaultScreenOfDisplay(display.dpy), display.window(), p, path.c_str(), &geom)) {
-        if (geom.width > 48 || geom.height > 32)
-            abort();
+        DROWSEL_ASSERT(geom.width <= 48 && geom.height <= 32, "picture of %dx%d larger than its pixmap", geom.width,
+                       geom.height);
     }
     XFreePixmap(display.dpy, p);
     return 0;

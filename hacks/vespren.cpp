@@ -4,8 +4,8 @@
 
 #include <drowsel/colors.h>
 #include <drowsel/yarandom.h>
+#include "platform/PlatformLog.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -13,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-[[noreturn]] void vespren_abort(const char *format, const char *detail)
-{
-    fprintf(stderr, "%s: ", progname);
-    fprintf(stderr, format, detail);
-    fputc('\n', stderr);
-    abort();
-}
 
 // What one hack's setup builds. It depends only on the hack's tables, so it is built once per table and
 // every later view of the same hack is given the same records instead of a new copy.
@@ -156,7 +148,7 @@ XrmOptionDescRec *build_switches(const vespren_function_table *vmft)
             rec.option = duplicate(std::string("-no-") + (rec.option + 1));
         const char *dot = rec.specifier ? strrchr(rec.specifier, '.') : nullptr;
         if (!dot)
-            vespren_abort("switch specifier without a dot: \"%s\"", rec.specifier ? rec.specifier : "");
+            DROWSEL_FAIL("%s: switch specifier without a dot: \"%s\"", progname, rec.specifier ? rec.specifier : "");
         rec.specifier = duplicate(dot);
         switches.push_back(rec);
     }
@@ -211,12 +203,11 @@ const char **build_defaults(const vespren_function_table *vmft)
     for (int i = 0; i < numvars; ++i) {
         const argtype &var = opts->vars[i];
         if (!var.def || !var.def[0] || strlen(var.def) > 1000)
-            vespren_abort("variable \"%s\" needs a default of 1 to 1000 characters", var.name);
+            DROWSEL_FAIL("%s: variable \"%s\" needs a default of 1 to 1000 characters", progname, var.name);
         std::string name = short_name(var.name);
         for (const std::string &line : lines) {
             if (same_ignoring_case(name, short_name(line.substr(0, line.find(':')))))
-                fprintf(stderr, "%s: duplicate resource \"%s\": set in both DEFAULTS and vars[]\n", progname,
-                        var.name);
+                platform_log("%s: duplicate resource \"%s\": set in both DEFAULTS and vars[]", progname, var.name);
         }
         lines.push_back(std::string("*") + var.name + ": " + var.def);
     }
@@ -233,7 +224,7 @@ XColor allocate_gray(Display *dpy, Colormap cmap, unsigned short level, const ch
     color.red = color.green = color.blue = level;
     color.flags = DoRed | DoGreen | DoBlue;
     if (!XAllocColor(dpy, cmap, &color))
-        vespren_abort("unable to allocate %s", name);
+        DROWSEL_FAIL("%s: unable to allocate %s", progname, name);
     return color;
 }
 
@@ -278,7 +269,7 @@ void make_palette(ModeInfo *mi)
                              mi->vmft->desired_color_scheme == color_scheme_bright, True, &mi->writable_p, True);
         break;
     default:
-        vespren_abort("unknown color scheme in the table of %s", mi->vmft->progclass);
+        DROWSEL_FAIL("%s: unknown color scheme in the table of %s", progname, mi->vmft->progclass);
     }
 
     if (mi->npixels > 2) {
@@ -304,10 +295,10 @@ void load_gc_font(ModeInfo *mi)
     static const char *const kFallback = "-*-helvetica-bold-r-normal-*-180-*";
     XFontStruct *font = XLoadQueryFont(mi->dpy, name);
     if (!font) {
-        fprintf(stderr, "%s: font %s does not exist, using %s\n", progname, name, kFallback);
+        platform_log("%s: font %s does not exist, using %s", progname, name, kFallback);
         font = XLoadQueryFont(mi->dpy, kFallback);
         if (!font) {
-            fprintf(stderr, "%s: font %s does not exist, using %s\n", progname, kFallback, "fixed");
+            platform_log("%s: font %s does not exist, using %s", progname, kFallback, "fixed");
             font = XLoadQueryFont(mi->dpy, "fixed");
         }
     }
@@ -342,7 +333,7 @@ void fill_variables(VesprenRun *run)
             v.boolean = get_boolean_resource(mi->dpy, var.name, var.classname);
             break;
         default:
-            vespren_abort("unknown type of variable \"%s\"", var.name);
+            DROWSEL_FAIL("%s: unknown type of variable \"%s\"", progname, var.name);
         }
     }
 }
@@ -392,10 +383,7 @@ void vespren_setup(drowsel_function_table *dwft, void *setup_arg)
 void *vespren_init(Display *dpy, Window window, void *setup_arg)
 {
     auto *vmft = static_cast<vespren_function_table *>(setup_arg);
-    if (!vmft) {
-        fprintf(stderr, "%s: vespren_init: no hack table\n", progname);
-        abort();
-    }
+    DROWSEL_ASSERT(vmft, "no hack table");
     auto *run = static_cast<VesprenRun *>(calloc(1, sizeof(VesprenRun)));
     ModeInfo *mi = &run->mi;
     mi->vmft = vmft;

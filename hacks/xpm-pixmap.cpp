@@ -3,6 +3,7 @@
 
 #include <drowsel/screenhack.h>
 #include <drowsel/minixpm.h>
+#include "platform/PlatformLog.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,12 +11,9 @@
 namespace {
 
 Pixmap xpm_to_pixmap_1(Display *dpy, Window window, int *width_ret, int *height_ret, Pixmap *mask_ret,
-                       const char *filename, const char *const *xpm_data)
+                       const char *const *xpm_data)
 {
-    if (filename)
-        drowsel_fatal("no files: not compiled with XPM or Pixbuf support.");
-    if (!xpm_data)
-        abort();
+    DROWSEL_ASSERT(xpm_data, "no picture data");
     if (width_ret)
         *width_ret = 0;
     if (height_ret)
@@ -77,12 +75,11 @@ Pixmap xpm_to_pixmap_1(Display *dpy, Window window, int *width_ret, int *height_
 Pixmap xpm_data_to_pixmap(Display *dpy, Window window, const char *const *data, int *width_ret, int *height_ret,
                           Pixmap *mask_ret)
 {
-    return xpm_to_pixmap_1(dpy, window, width_ret, height_ret, mask_ret, nullptr, data);
+    return xpm_to_pixmap_1(dpy, window, width_ret, height_ret, mask_ret, data);
 }
 
 Pixmap xpm_file_to_pixmap(Display *dpy, Window window, const char *filename, int *width_ret, int *height_ret,
                           Pixmap *mask_ret)
 {
-    xpm_to_pixmap_1(dpy, window, width_ret, height_ret, mask_ret, filename, nullptr);
-    abort();
+    drowsel_fatal("no files: not compiled with XPM or Pixbuf support.");
 }

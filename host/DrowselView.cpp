@@ -18,8 +18,6 @@
 
 namespace {
 
-const char *const kSource = "host/DrowselView";
-
 template <typename T>
 size_t countUntilNull(const T *list, bool (*isEnd)(const T &))
 {
@@ -41,8 +39,7 @@ void prependToPath(const QByteArray &folder)
     if (path.split(':').contains(folder))
         return;
     QByteArray value = folder + ":" + path;
-    DROWSEL_ASSERT(setenv("PATH", value.constData(), 1) == 0, "DrowselView::setShellPath", kSource, "setenv: %s",
-                   strerror(errno));
+    DROWSEL_ASSERT(setenv("PATH", value.constData(), 1) == 0, "setenv: %s", strerror(errno));
 }
 
 } // namespace
@@ -59,25 +56,22 @@ QString DrowselView::className() const
 drowsel_function_table *DrowselView::findFunctionTable()
 {
     auto bundle = Bundle::bundleForObject(this);
-    DROWSEL_ASSERT(bundle, "DrowselView::findFunctionTable", kSource, "no bundle for class %s",
-                   qPrintable(className()));
+    DROWSEL_ASSERT(bundle, "no bundle for class %s", qPrintable(className()));
     QString path = bundle->bundlePath();
     QString symbol = Bundle::functionTableSymbol(path);
     auto opened = Bundle::open(path);
-    DROWSEL_ASSERT(opened, "DrowselView::findFunctionTable", kSource, "no CFBundle for \"%s\"", qPrintable(path));
+    DROWSEL_ASSERT(opened, "no CFBundle for \"%s\"", qPrintable(path));
     void *table = opened->dataPointerForName(symbol);
-    DROWSEL_ASSERT(table, "DrowselView::findFunctionTable", kSource, "no symbol \"%s\" in bundle %s",
-                   qPrintable(symbol), qPrintable(path));
+    DROWSEL_ASSERT(table, "no symbol \"%s\" in bundle %s", qPrintable(symbol), qPrintable(path));
     return static_cast<drowsel_function_table *>(table);
 }
 
 void DrowselView::setShellPath()
 {
     auto bundle = Bundle::bundleForObject(this);
-    DROWSEL_ASSERT(bundle, "DrowselView::setShellPath", kSource, "no bundle for class %s", qPrintable(className()));
+    DROWSEL_ASSERT(bundle, "no bundle for class %s", qPrintable(className()));
     QString resources = bundle->resourcePath();
-    DROWSEL_ASSERT(!resources.isEmpty(), "DrowselView::setShellPath", kSource, "no resourcePath for class %s",
-                   qPrintable(className()));
+    DROWSEL_ASSERT(!resources.isEmpty(), "no resourcePath for class %s", qPrintable(className()));
     prependToPath(QFile::encodeName(resources));
 }
 
@@ -87,8 +81,7 @@ void DrowselView::setShellPath()
 void DrowselView::setResourcesEnv(const QString &name)
 {
     auto bundle = Bundle::bundleForObject(this);
-    DROWSEL_ASSERT(bundle, "DrowselView::setResourcesEnv", kSource, "no bundle for class %s",
-                   qPrintable(className()));
+    DROWSEL_ASSERT(bundle, "no bundle for class %s", qPrintable(className()));
     m_domain = name.toUtf8();
     exportDomain();
 }
@@ -98,8 +91,7 @@ void DrowselView::exportDomain()
     const char *now = getenv("DROWSEL_CLASSPATH");
     if (m_domain.isEmpty() || (now && m_domain == now))
         return;
-    DROWSEL_ASSERT(setenv("DROWSEL_CLASSPATH", m_domain.constData(), 1) == 0, "DrowselView::exportDomain",
-                   kSource, "setenv: %s", strerror(errno));
+    DROWSEL_ASSERT(setenv("DROWSEL_CLASSPATH", m_domain.constData(), 1) == 0, "setenv: %s", strerror(errno));
 }
 
 DrowselView::DrowselView(const QRect &frame, bool isPreview, QWidget *parent)
@@ -150,7 +142,7 @@ void DrowselView::enterCallback()
 
 void DrowselView::leaveCallback()
 {
-    DROWSEL_ASSERT(!m_outside.empty(), "DrowselView::leaveCallback", kSource, "no callback to leave");
+    DROWSEL_ASSERT(!m_outside.empty(), "no callback to leave");
     Outside was = m_outside.back();
     m_outside.pop_back();
     progname = was.progname;

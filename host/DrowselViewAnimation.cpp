@@ -15,16 +15,10 @@
 
 #include <algorithm>
 
-namespace {
-
-const char *const kSource = "host/DrowselView";
-
-} // namespace
-
 DrowselView::~DrowselView()
 {
-    DROWSEL_ASSERT(!isAnimating(), "DrowselView::~DrowselView", kSource, "still animating");
-    DROWSEL_ASSERT(!xdata, "DrowselView::~DrowselView", kSource, "xdata not yet freed");
+    DROWSEL_ASSERT(!isAnimating(), "still animating");
+    DROWSEL_ASSERT(!xdata, "xdata not yet freed");
     fps_free(fpst);
     if (xdpy)
         ombrel_free_display(xdpy);
@@ -32,8 +26,8 @@ DrowselView::~DrowselView()
 
 void DrowselView::startAnimation()
 {
-    DROWSEL_ASSERT(!isAnimating(), "DrowselView::startAnimation", kSource, "already animating");
-    DROWSEL_ASSERT(!initted_p && !xdata, "DrowselView::startAnimation", kSource, "already initialized");
+    DROWSEL_ASSERT(!isAnimating(), "already animating");
+    DROWSEL_ASSERT(!initted_p && !xdata, "already initialized");
     // A run starts with a frame at once, whatever delay the last frame of an earlier run asked for.
     next_frame_time = 0;
     m_frameSlot = m_tickDue = 0;
@@ -45,7 +39,7 @@ void DrowselView::startAnimation()
 
 void DrowselView::stopAnimation()
 {
-    DROWSEL_ASSERT(isAnimating(), "DrowselView::stopAnimation", kSource, "not animating");
+    DROWSEL_ASSERT(isAnimating(), "not animating");
     if (initted_p) {
         m_freeing = true;
         runHack([&] { dwft->free_cb(xdpy, xwindow, xdata); });
@@ -67,7 +61,7 @@ void DrowselView::animateOneFrame()
         }
         initted_p = true;
         resized_p = false;
-        DROWSEL_ASSERT(!xdata, "DrowselView::animateOneFrame", kSource, "xdata already initialized");
+        DROWSEL_ASSERT(!xdata, "xdata already initialized");
         OmbrelCallbackScope scope(this);
         // This view's own stream: re-seeding it leaves every other view's sequence as it was.
         ya_rand_init(0);

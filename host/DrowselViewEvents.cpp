@@ -75,7 +75,7 @@ bool DrowselView::doEvent(QInputEvent *event, int type)
         xe.xmotion.state = state;
         break;
     default:
-        platform_assert_failed("DrowselView::doEvent", "host/DrowselView", "not an event type: %d", type);
+        DROWSEL_FAIL("not an event type: %d", type);
     }
 
     bool taken = false;

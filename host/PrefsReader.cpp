@@ -17,8 +17,6 @@
 
 namespace {
 
-const char *const kSource = "host/PrefsReader";
-
 bool isPrefixChar(char c)
 {
     return c == '.' || c == '*' || c == ' ' || c == '\t';
@@ -118,8 +116,7 @@ QVariantMap PrefsReader::defaultsToDict(const char *const *defaults)
             ++p;
         const char *colon = strchr(p, ':');
         if (!colon) {
-            platform_assert_failed("PrefsReader::PrefsReader", "host/PrefsReader.cpp",
-                                   "%s: default resource line without a colon: \"%s\"", progname, *line);
+            DROWSEL_FAIL("%s: default resource line without a colon: \"%s\"", progname, *line);
         }
         QByteArray key(p, int(colon - p));
         const char *v = colon + 1;
@@ -149,8 +146,7 @@ void PrefsReader::registerXrmKeys(const XrmOptionDescRec *options, const char *c
 
 UserDefaultsController *PrefsReader::userDefaultsController() const
 {
-    DROWSEL_ASSERT(m_controller, "PrefsReader::userDefaultsController", kSource,
-                   "userDefaultsController uninitialized");
+    DROWSEL_ASSERT(m_controller, "userDefaultsController uninitialized");
     return m_controller.get();
 }
 

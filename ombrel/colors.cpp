@@ -8,9 +8,9 @@
 void validate_pixel(unsigned long pixel, unsigned int depth, bool alpha_allowed_p)
 {
     if (depth == 1)
-        OMBREL_ASSERT(pixel == 0 || pixel == 1, "bogus mono pixel");
+        DROWSEL_ASSERT(pixel == 0 || pixel == 1, "bogus mono pixel");
     else if (!alpha_allowed_p)
-        OMBREL_ASSERT((pixel & 0xff000000ul) == 0xff000000ul && pixel <= 0xfffffffful, "bogus color pixel");
+        DROWSEL_ASSERT((pixel & 0xff000000ul) == 0xff000000ul && pixel <= 0xfffffffful, "bogus color pixel");
 }
 
 void set_color(GraphicsContext *context, unsigned long pixel, unsigned int depth, bool alpha_allowed_p, bool fill_p)
@@ -106,12 +106,12 @@ Status XAllocColorCells(Display *, Colormap, Bool, unsigned long *, unsigned int
 
 int XStoreColors(Display *, Colormap, XColor *, int)
 {
-    OMBREL_ABORT("XStoreColors called");
+    DROWSEL_FAIL("XStoreColors called");
 }
 
 int XStoreColor(Display *, Colormap, XColor *)
 {
-    OMBREL_ABORT("XStoreColor called");
+    DROWSEL_FAIL("XStoreColor called");
 }
 
 int XFreeColors(Display *, Colormap, unsigned long *, int, unsigned long)
@@ -154,7 +154,7 @@ int XSetBackground(Display *, GC gc, unsigned long pixel)
 
 int XSetWindowBackground(Display *, Window w, unsigned long pixel)
 {
-    OMBREL_ASSERT(w->type == WINDOW, "not a window");
+    DROWSEL_ASSERT(w->type == WINDOW, "not a window");
     validate_pixel(pixel, 32, false);
     w->window.background = pixel;
     return 0;

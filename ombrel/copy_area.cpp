@@ -88,7 +88,7 @@ void copy_plane(Drawable src, Drawable dst, GC gc, const QRectF &requested, cons
 int XCopyArea(Display *, Drawable src, Drawable dst, GC gc, int src_x, int src_y, unsigned int width,
               unsigned int height, int dst_x, int dst_y)
 {
-    OMBREL_ASSERT(gc, "no GC");
+    DROWSEL_ASSERT(gc, "no GC");
     check_transfer_size(width, height);
     check_transfer_position(src_x, "improbably large src_x");
     check_transfer_position(src_y, "improbably large src_y");
@@ -104,8 +104,8 @@ int XCopyArea(Display *, Drawable src, Drawable dst, GC gc, int src_x, int src_y
 
     QRectF s(context_x(src, src_x), context_y(src, src_y) - height, width, height);
     QRectF d(context_x(dst, dst_x), context_y(dst, dst_y) - height, width, height);
-    OMBREL_ASSERT(s.y() >= -65535, "src.origin.y went nuts");
-    OMBREL_ASSERT(d.y() >= -65535, "dst.origin.y went nuts");
+    DROWSEL_ASSERT(s.y() >= -65535, "src.origin.y went nuts");
+    DROWSEL_ASSERT(d.y() >= -65535, "dst.origin.y went nuts");
     const QRectF requested = d;
     bool clipped = clip_copy(src, dst, s, d);
     if (s.width() <= 0 || s.height() <= 0)
@@ -141,6 +141,6 @@ int XCopyArea(Display *, Drawable src, Drawable dst, GC gc, int src_x, int src_y
 int XCopyPlane(Display *dpy, Drawable src, Drawable dst, GC gc, int src_x, int src_y, unsigned int width,
                unsigned int height, int dst_x, int dst_y, unsigned long plane)
 {
-    OMBREL_ASSERT(gc->depth == 1 || plane == 1, "hairy plane mask!");
+    DROWSEL_ASSERT(gc->depth == 1 || plane == 1, "hairy plane mask!");
     return XCopyArea(dpy, src, dst, gc, src_x, src_y, width, height, dst_x, dst_y);
 }

@@ -8,7 +8,7 @@
 
 Display *ombrel_make_display(OmbrelViewHost *view)
 {
-    OMBREL_ASSERT(view, "no view for the display");
+    DROWSEL_ASSERT(view, "no view for the display");
     auto *d = static_cast<Display *>(calloc(1, sizeof(Display)));
     auto *screen = static_cast<Screen *>(calloc(1, sizeof(Screen)));
     d->screen = screen;
@@ -38,7 +38,7 @@ Display *ombrel_make_display(OmbrelViewHost *view)
 
 void ombrel_window_resized(Display *d, Window w)
 {
-    OMBREL_ASSERT(w->type == WINDOW, "not a window");
+    DROWSEL_ASSERT(w->type == WINDOW, "not a window");
     w->frame = w->window.view->viewFrame();
     int wx, wy;
     XTranslateCoordinates(d, w, nullptr, 0, 0, &wx, &wy, nullptr);
@@ -62,7 +62,7 @@ void ombrel_free_display(Display *d)
 
 OmbrelViewHost *ombrel_window_view(Window w)
 {
-    OMBREL_ASSERT(w->type == WINDOW, "not a window");
+    DROWSEL_ASSERT(w->type == WINDOW, "not a window");
     return w->window.view;
 }
 
@@ -113,7 +113,7 @@ int XDisplayHeight(Display *d, int)
 
 Status XGetWindowAttributes(Display *d, Window w, XWindowAttributes *a)
 {
-    OMBREL_ASSERT(w->type == WINDOW, "not a window");
+    DROWSEL_ASSERT(w->type == WINDOW, "not a window");
     memset(a, 0, sizeof(*a));
     a->x = int(w->frame.origin.x);
     a->y = int(w->frame.origin.y);
@@ -141,7 +141,7 @@ Status XGetGeometry(Display *d, Drawable dr, Window *root, int *x, int *y, unsig
 Bool XTranslateCoordinates(Display *, Window w, Window, int src_x, int src_y, int *dest_x, int *dest_y,
                            Window *child)
 {
-    OMBREL_ASSERT(w->type == WINDOW, "not a window");
+    DROWSEL_ASSERT(w->type == WINDOW, "not a window");
     ombrel_Point origin = w->window.view->viewOriginInRoot();
     *dest_x = int(origin.x + float(src_x));
     *dest_y = int(origin.y + float(src_y));
@@ -153,7 +153,7 @@ Bool XTranslateCoordinates(Display *, Window w, Window, int src_x, int src_y, in
 Bool XQueryPointer(Display *, Window w, Window *root, Window *child, int *root_x, int *root_y, int *win_x,
                    int *win_y, unsigned int *mask)
 {
-    OMBREL_ASSERT(w->type == WINDOW, "not a window");
+    DROWSEL_ASSERT(w->type == WINDOW, "not a window");
     ombrel_Point origin = w->window.view->viewOriginInRoot();
     ombrel_Point p = w->window.view->pointerInRoot();
     if (root_x)

@@ -148,7 +148,7 @@ int XFillArcs(Display *dpy, Drawable d, GC gc, XArc *arcs, int count)
 
 int XClearArea(Display *dpy, Window w, int x, int y, unsigned int width, unsigned int height, Bool)
 {
-    OMBREL_ASSERT(w->type == WINDOW, "not a window");
+    DROWSEL_ASSERT(w->type == WINDOW, "not a window");
     set_color(w->context, w->window.background, 32, false, true);
     draw_rect(dpy, w, nullptr, x, y, width, height, true, true);
     return 0;
@@ -156,6 +156,6 @@ int XClearArea(Display *dpy, Window w, int x, int y, unsigned int width, unsigne
 
 int XClearWindow(Display *dpy, Window w)
 {
-    OMBREL_ASSERT(w->type == WINDOW, "not a window");
+    DROWSEL_ASSERT(w->type == WINDOW, "not a window");
     return XClearArea(dpy, w, 0, 0, (unsigned int)w->frame.size.width, (unsigned int)w->frame.size.height, False);
 }

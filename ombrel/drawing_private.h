@@ -39,7 +39,7 @@ inline GraphicsContext::BlendMode blend_mode_for_function(int function)
     case GXor:
         return GraphicsContext::BlendMode::Lighten;
     default:
-        OMBREL_ABORT("unsupported GC function (GXclear, GXcopy, GXset, GXand, GXxor and GXor are)");
+        DROWSEL_FAIL("unsupported GC function (GXclear, GXcopy, GXset, GXand, GXxor and GXor are)");
     }
 }
 
@@ -114,11 +114,11 @@ XImage *ombrel_create_image_memory(unsigned int depth, int format, unsigned int 
 // Sanity limits on the sizes and positions of image transfers and area copies.
 inline void check_transfer_size(unsigned int width, unsigned int height)
 {
-    OMBREL_ASSERT(width <= 65534, "improbably large width");
-    OMBREL_ASSERT(height <= 65534, "improbably large height");
+    DROWSEL_ASSERT(width <= 65534, "improbably large width");
+    DROWSEL_ASSERT(height <= 65534, "improbably large height");
 }
 
 inline void check_transfer_position(int value, const char *message)
 {
-    OMBREL_ASSERT(value >= -65534 && value <= 65534, message);
+    DROWSEL_ASSERT(value >= -65534 && value <= 65534, "%s", message);
 }

@@ -48,7 +48,7 @@ FacePtr faceAndSize(const char *name, char **ps_name, float *size)
 
 FacePtr try_font(bool fixed, bool bold, bool ital, bool serif, float size, char **name_ret)
 {
-    OMBREL_ASSERT(size > 0, "zero font size");
+    DROWSEL_ASSERT(size > 0, "zero font size");
     static const char *const table[3][4] = {
         {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"},
         {"Georgia", "Georgia-Bold", "Georgia-Italic", "Georgia-BoldItalic"},
@@ -191,8 +191,8 @@ void fillMetrics(Font fid)
         cs.width = roundedOut(g.advance);
         cs.ascent = short(roundedOut(g.ink.y()) + roundedOut(g.ink.height()));
         cs.descent = roundedOut(-g.ink.y());
-        OMBREL_ASSERT(roundedOut(g.ink.width()) == cs.rbearing - cs.lbearing, "bbox w wrong");
-        OMBREL_ASSERT(roundedOut(g.ink.height()) == cs.ascent + cs.descent, "bbox h wrong");
+        DROWSEL_ASSERT(roundedOut(g.ink.width()) == cs.rbearing - cs.lbearing, "bbox w wrong");
+        DROWSEL_ASSERT(roundedOut(g.ink.height()) == cs.ascent + cs.descent, "bbox h wrong");
         fold(m.min_bounds, m.max_bounds, cs);
     }
 }
@@ -219,13 +219,13 @@ Font XLoadFont(Display *, const char *name)
         if (!face)
             face = tableFace(l, &fid->ps_name);
         if (!face) {
-            platform_assert_failed("XLoadFont", "ombrel/font_load.cpp", "no NSFont for \"%s\"", name ? name : "");
+            DROWSEL_FAIL("no NSFont for \"%s\"", name ? name : "");
         }
     }
 
     fid->face = face;
-    OMBREL_ASSERT(fid->face, "no face in fid");
-    OMBREL_ASSERT(!fid->face->name().isEmpty(), "broken face in fid");
+    DROWSEL_ASSERT(fid->face, "no face in fid");
+    DROWSEL_ASSERT(!fid->face->name().isEmpty(), "broken face in fid");
     fillMetrics(fid);
     fid->glyphs = std::make_shared<TextGlyphs>(face);
     return fid;

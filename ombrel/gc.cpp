@@ -17,7 +17,7 @@ constexpr unsigned long kUnsupportedValues = GCPlaneMask | GCLineStyle | GCFillS
 
 void check_clip_mask(const ombrel_GC *gc)
 {
-    OMBREL_ASSERT(!gc->gcv.clip_mask == !gc->clip_mask, "GC clip mask mixup");
+    DROWSEL_ASSERT(!gc->gcv.clip_mask == !gc->clip_mask, "GC clip mask mixup");
 }
 
 } // namespace
@@ -89,13 +89,13 @@ void set_gcv(Display *dpy, GC gc, XGCValues *values, unsigned long mask)
     if (mask & GCBackground)
         validate_pixel(gcv.background, gc->depth, gcv.alpha_allowed_p);
     if (mask & kUnsupportedValues)
-        OMBREL_ABORT("unsupported GC values (only function, foreground, background, line width, cap and join styles, fill rule, arc mode, subwindow mode, clip origin and mask, font)");
+        DROWSEL_FAIL("unsupported GC values (only function, foreground, background, line width, cap and join styles, fill rule, arc mode, subwindow mode, clip origin and mask, font)");
 }
 
 int XSetLineAttributes(Display *, GC gc, unsigned int line_width, int line_style, int cap_style, int join_style)
 {
     gc->gcv.line_width = int(line_width);
-    OMBREL_ASSERT(line_style == LineSolid, "only LineSolid implemented");
+    DROWSEL_ASSERT(line_style == LineSolid, "only LineSolid implemented");
     gc->gcv.join_style = join_style;
     gc->gcv.cap_style = cap_style;
     return 0;
@@ -134,7 +134,7 @@ int XSetClipMask(Display *dpy, GC gc, Pixmap mask)
     Pixmap copy = nullptr;
     QImage *snapshot = nullptr;
     if (mask) {
-        OMBREL_ASSERT(mask->type == PIXMAP, "not a pixmap");
+        DROWSEL_ASSERT(mask->type == PIXMAP, "not a pixmap");
         copy = ombrel_copy_pixmap(dpy, mask);
         if (copy) {
             snapshot = new (std::nothrow) QImage(copy->context->target()->copy());
@@ -171,9 +171,9 @@ void push_gc(Drawable d, GC gc)
     context->saveState();
     context->setBlendMode(blend_mode_for_function(gc->gcv.function));
     if (gc->gcv.clip_mask) {
-        OMBREL_ASSERT(gc->clip_mask, "GC clip mask mixup");
+        DROWSEL_ASSERT(gc->clip_mask, "GC clip mask mixup");
         Pixmap mask = gc->gcv.clip_mask;
-        OMBREL_ASSERT(mask->type == PIXMAP, "not a pixmap");
+        DROWSEL_ASSERT(mask->type == PIXMAP, "not a pixmap");
         double height = mask->frame.size.height;
         context->clipToMask(QRectF(context_x(d, gc->gcv.clip_x_origin), context_y(d, gc->gcv.clip_y_origin) - height,
                                mask->frame.size.width, height),

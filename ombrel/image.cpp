@@ -55,7 +55,7 @@ Status XInitImage(XImage *image)
         image->f.get_pixel = ximage_getpixel_32;
         image->f.put_pixel = ximage_putpixel_32;
     } else {
-        OMBREL_ABORT("unsupported image depth (1, 24 and 32 are)");
+        DROWSEL_FAIL("unsupported image depth (1, 24 and 32 are)");
     }
     return 1;
 }

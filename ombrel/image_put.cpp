@@ -36,7 +36,7 @@ void put_image_32(Drawable d, XImage *image, int src_x, int src_y, int dest_x, i
 // One-bit images: set bits paint the foreground, clear bits the background, under the GC.
 void put_image_1(Drawable d, GC gc, XImage *image, int src_x, int src_y, int dest_x, int dest_y, int w, int h)
 {
-    OMBREL_ASSERT(src_x % 8 == 0, "XPutImage with non-byte-aligned 1bpp X offset not implemented");
+    DROWSEL_ASSERT(src_x % 8 == 0, "XPutImage with non-byte-aligned 1bpp X offset not implemented");
     auto bit = [&](int x, int y) {
         auto byte = uchar(image->data[qsizetype(src_y + y) * image->bytes_per_line + src_x / 8 + x / 8]);
         return (byte >> (x & 7)) & 1;
@@ -83,7 +83,7 @@ void put_image_1(Drawable d, GC gc, XImage *image, int src_x, int src_y, int des
 int XPutImage(Display *, Drawable d, GC gc, XImage *image, int src_x, int src_y, int dest_x, int dest_y,
               unsigned int width, unsigned int height)
 {
-    OMBREL_ASSERT(gc, "no GC");
+    DROWSEL_ASSERT(gc, "no GC");
     check_transfer_size(width, height);
     check_transfer_position(src_x, "improbably large src_x");
     check_transfer_position(src_y, "improbably large src_y");

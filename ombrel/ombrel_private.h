@@ -6,6 +6,7 @@
 #include <drowsel/ombrel.h>
 
 #include <QSize>
+#include "platform/PlatformLog.h"
 
 #include <functional>
 #include <map>
@@ -152,15 +153,6 @@ ombrel_sources_data *display_sources_data(Display *);
 ombrel_sources_data *ombrel_sources_init(Display *);
 void ombrel_sources_clear(Display *);
 void ombrel_sources_free(ombrel_sources_data *);
-
-// Failure of an emulation check: names the function, the source file and the message, then aborts.
-[[noreturn]] void ombrel_abort(const char *method, const char *file, const char *message);
-#define OMBREL_ABORT(message) ombrel_abort(__func__, __FILE__, (message))
-#define OMBREL_ASSERT(condition, message)              \
-    do {                                               \
-        if (!(condition))                              \
-            ombrel_abort(__func__, __FILE__, message); \
-    } while (0)
 
 // Draws a decoded picture into d: the drawable is cleared (a window to its background, a pixmap to
 // black), the picture scaled to fit, centred and turned upright by its orientation tag (EXIF 1-8; any

@@ -28,7 +28,7 @@ Pixmap make_pixmap(unsigned int width, unsigned int height, unsigned int depth)
     p->pixmap.buffer = buffer;
     auto *image = new QImage(reinterpret_cast<uchar *>(buffer), int(width), int(height), qsizetype(width) * 4,
                              QImage::Format_RGB32);
-    OMBREL_ASSERT(count == 0 || !image->isNull(), "could not create CGBitmapContext");
+    DROWSEL_ASSERT(count == 0 || !image->isNull(), "could not create CGBitmapContext");
     p->context = new GraphicsContext(image);
     return p;
 }
@@ -54,7 +54,7 @@ Pixmap ombrel_copy_pixmap(Display *, Pixmap source)
 
 int XFreePixmap(Display *, Pixmap p)
 {
-    OMBREL_ASSERT(p->type == PIXMAP, "not a pixmap");
+    DROWSEL_ASSERT(p->type == PIXMAP, "not a pixmap");
     drawable_changed(p);
     QImage *image = p->context->target();
     delete p->context;

@@ -86,7 +86,7 @@ void *timerRetain(void *info)
 void timerRelease(void *info)
 {
     auto record = static_cast<Timeout *>(info);
-    OMBREL_ASSERT(record->refcount > 0, "timeout released more often than retained");
+    DROWSEL_ASSERT(record->refcount > 0, "timeout released more often than retained");
     if (--record->refcount == 0) {
         liveTimeouts().records.erase(record->id);
         free(record);
@@ -119,9 +119,9 @@ XtAppContext XtDisplayToApplicationContext(Display *d)
 XtIntervalId XtAppAddTimeOut(XtAppContext app, unsigned long msecs, XtTimerCallbackProc cb, XtPointer closure)
 {
     Display *dpy = appDisplay(app);
-    OMBREL_ASSERT(dpy && cb, "no application context or no callback");
+    DROWSEL_ASSERT(dpy && cb, "no application context or no callback");
     auto record = static_cast<Timeout *>(calloc(1, sizeof(Timeout)));
-    OMBREL_ASSERT(record, "out of memory");
+    DROWSEL_ASSERT(record, "out of memory");
     record->cb = cb;
     record->closure = closure;
     record->dpy = dpy;
@@ -134,8 +134,8 @@ XtIntervalId XtAppAddTimeOut(XtAppContext app, unsigned long msecs, XtTimerCallb
 void XtRemoveTimeOut(XtIntervalId id)
 {
     Timeout *record = liveTimeouts().find(id);
-    OMBREL_ASSERT(record, "not a timeout, or one already removed");
-    OMBREL_ASSERT(record->refcount > 0 && record->cftimer, "timeout already fired");
+    DROWSEL_ASSERT(record, "not a timeout, or one already removed");
+    DROWSEL_ASSERT(record->refcount > 0 && record->cftimer, "timeout already fired");
     RunLoopTimer *timer = record->cftimer;
     record->cftimer = nullptr;
     display_sources_data(record->dpy)->timeouts.erase(id);
@@ -161,19 +161,19 @@ void ombrel_sources_clear(Display *dpy)
 
 void ombrel_sources_free(ombrel_sources_data *td)
 {
-    OMBREL_ASSERT(td->timeouts.empty() && td->inputs.empty(), "timeouts or inputs left on a display being freed");
+    DROWSEL_ASSERT(td->timeouts.empty() && td->inputs.empty(), "timeouts or inputs left on a display being freed");
     delete td;
 }
 
 XtInputId XtAppAddInput(XtAppContext app, int fd, XtPointer, XtInputCallbackProc cb, XtPointer closure)
 {
     Display *dpy = appDisplay(app);
-    OMBREL_ASSERT(dpy && cb, "no application context or no callback");
-    OMBREL_ASSERT(fd >= 0, "not a file descriptor");
+    DROWSEL_ASSERT(dpy && cb, "no application context or no callback");
+    DROWSEL_ASSERT(fd >= 0, "not a file descriptor");
     ombrel_sources_data *td = display_sources_data(dpy);
-    OMBREL_ASSERT(!td->inputs.count(fd), "descriptor already watched");
+    DROWSEL_ASSERT(!td->inputs.count(fd), "descriptor already watched");
     auto record = static_cast<Input *>(calloc(1, sizeof(Input)));
-    OMBREL_ASSERT(record, "out of memory");
+    DROWSEL_ASSERT(record, "out of memory");
     record->cb = cb;
     record->fd = fd;
     record->closure = closure;
@@ -187,10 +187,10 @@ XtInputId XtAppAddInput(XtAppContext app, int fd, XtPointer, XtInputCallbackProc
 void XtRemoveInput(XtInputId id)
 {
     Input *record = liveInputs().find(id);
-    OMBREL_ASSERT(record, "not an input, or one already removed");
+    DROWSEL_ASSERT(record, "not an input, or one already removed");
     ombrel_sources_data *td = display_sources_data(record->dpy);
     auto at = td->inputs.find(record->fd);
-    OMBREL_ASSERT(at != td->inputs.end() && at->second == id, "input table mixup");
+    DROWSEL_ASSERT(at != td->inputs.end() && at->second == id, "input table mixup");
     td->inputs.erase(at);
     delete record->watch;
     liveInputs().records.erase(id);

@@ -15,8 +15,6 @@
 
 namespace {
 
-const char *const kSource = "platform/FrameTimer";
-
 timespec toTimespec(double seconds)
 {
     timespec ts;
@@ -35,7 +33,7 @@ timespec toTimespec(double seconds)
 FrameTimer::FrameTimer(std::function<void()> fired) : m_fired(std::move(fired))
 {
     m_fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    DROWSEL_ASSERT(m_fd >= 0, "FrameTimer::FrameTimer", kSource, "timerfd_create: %s", strerror(errno));
+    DROWSEL_ASSERT(m_fd >= 0, "timerfd_create: %s", strerror(errno));
     m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { fire(); });
 }
@@ -61,7 +59,7 @@ void FrameTimer::armAt(double due)
     if (spec.it_value.tv_sec <= 0 && spec.it_value.tv_nsec <= 0)
         spec.it_value.tv_nsec = 1;
     int rc = timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &spec, nullptr);
-    DROWSEL_ASSERT(rc == 0, "FrameTimer::armAt", kSource, "timerfd_settime: %s", strerror(errno));
+    DROWSEL_ASSERT(rc == 0, "timerfd_settime: %s", strerror(errno));
     m_armed = true;
     m_due = due;
 }

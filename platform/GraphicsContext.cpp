@@ -112,8 +112,7 @@ void GraphicsContext::saveState()
 
 void GraphicsContext::restoreState()
 {
-    DROWSEL_ASSERT(!m_saved.empty(), "GraphicsContext::restoreState", "platform/GraphicsContext.cpp",
-                   "restoreState without a saveState");
+    DROWSEL_ASSERT(!m_saved.empty(), "restoreState without a saveState");
     m_state = std::move(m_saved.back());
     m_saved.pop_back();
 }

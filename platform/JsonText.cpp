@@ -222,8 +222,7 @@ json toJson(const QVariant &v)
     }
     if (!v.isValid())
         return json();
-    platform_assert_failed("JsonText::write", "platform/JsonText", "value of type %s cannot be written",
-                           v.typeName());
+    DROWSEL_FAIL("value of type %s cannot be written", v.typeName());
 }
 
 } // namespace
@@ -305,8 +304,7 @@ QString whyNotWritable(const QVariant &value)
 
 QByteArray write(const QVariant &value)
 {
-    DROWSEL_ASSERT(whyNotWritable(value).isEmpty(), "JsonText::write", "platform/JsonText", "%s",
-                   qPrintable(whyNotWritable(value)));
+    DROWSEL_ASSERT(whyNotWritable(value).isEmpty(), "%s", qPrintable(whyNotWritable(value)));
     std::string s = toJson(value).dump(2, ' ', /*ensure_ascii=*/false);
     s += '\n';
     return QByteArray(s.data(), qsizetype(s.size()));

@@ -28,8 +28,8 @@
 //   RunLoopTimer           one-shot timers of the main thread's event loop
 //   RunLoopInput           a descriptor watched by the main thread's event loop
 //   FrameTimer             a one-shot timer on the monotonic clock with microsecond resolution
-//   platform_log           the log (standard error); platform_assert_failed / DROWSEL_ASSERT, the
-//                          assertion failure that names the method, the file and the message, then aborts
+//   platform_log           the log (standard error); DROWSEL_ASSERT / DROWSEL_FAIL, the assertion failure
+//                          that names its function, its file and the message, then aborts
 
 #include "platform/Bundle.h"
 #include "platform/FontFace.h"

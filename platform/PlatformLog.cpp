@@ -33,13 +33,12 @@ void platform_log(const char *format, ...)
     fflush(stderr);
 }
 
-void platform_assert_failed(const char *method, const char *file, const char *format, ...)
+void platform_assert_failed(const char *function, const char *file, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
     std::string message = vformat(format, args);
     va_end(args);
-    fprintf(stderr, "*** Assertion failure in %s, %s: %s\n", method, file, message.c_str());
-    fflush(stderr);
+    platform_log("*** Assertion failure in %s, %s: %s", function, file, message.c_str());
     abort();
 }

@@ -1,5 +1,6 @@
 #include "runner/IdleDaemon.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/UserDefaults.h"
 #include "runner/SaverLocator.h"
 
@@ -134,8 +135,8 @@ IdleDaemon::IdleDaemon(const QString &drowselProgram, const QString &programDir,
         startSaver();
     });
     if (!m_clock.usable())
-        fprintf(stderr, "drowsel-daemon: cannot read the idle time from display \"%s\" (no X screen-saver "
-                        "extension); only --activate starts the saver\n", qgetenv("DISPLAY").constData());
+        platform_log("drowsel-daemon: cannot read the idle time from display \"%s\" (no X screen-saver "
+                     "extension); only --activate starts the saver", qgetenv("DISPLAY").constData());
     m_poll.start(0);
 }
 
@@ -191,7 +192,7 @@ void IdleDaemon::poll()
         return;
     }
     if (m_child && m_sinceBeat.elapsed() > (m_beating ? kHangMs : kFirstBeatMs)) {
-        fprintf(stderr, "drowsel-daemon: %s stopped drawing; ending it\n", qPrintable(m_saver));
+        platform_log("drowsel-daemon: %s stopped drawing; ending it", qPrintable(m_saver));
         ++m_failures;
         // It answers no signal it would have to handle: killed at once, it cannot linger beside the next.
         stopSaver(true);
@@ -261,7 +262,7 @@ void IdleDaemon::startSaver()
     stopSaver();
     QString saver = chooseSaver();
     if (saver.isEmpty()) {
-        fprintf(stderr, "drowsel-daemon: no savers found\n");
+        platform_log("drowsel-daemon: no savers found");
         return;
     }
     m_saver = saver;
@@ -302,13 +303,11 @@ void IdleDaemon::childEnded()
         deactivate();
         return;
     }
-    fprintf(stderr, "drowsel-daemon: %s failed; ", qPrintable(m_saver));
-    if (++m_failures < kMaxFailures) {
-        fprintf(stderr, "trying another\n");
+    const bool again = ++m_failures < kMaxFailures;
+    platform_log("drowsel-daemon: %s failed; %s", qPrintable(m_saver),
+                 again ? "trying another" : "giving up until the user comes back");
+    if (again)
         startSaver();
-    } else {
-        fprintf(stderr, "giving up until the user comes back\n");
-    }
 }
 
 void IdleDaemon::stopSaver(bool hung)

@@ -291,7 +291,7 @@ void SaverRunner::selectedSaverDidChange()
 void SaverRunner::openPreferences(QWidget *from)
 {
     ScreenSaverView *view = find_saverView(from);
-    DROWSEL_ASSERT(view, "openPreferences:", "SaverRunner", "no saver view");
+    DROWSEL_ASSERT(view, "no saver view");
     auto *w = dynamic_cast<RunnerWindow *>(view->window());
     QWidget *sheet = view->configureSheet();
     if (!sheet) {

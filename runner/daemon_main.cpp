@@ -1,5 +1,6 @@
 // drowsel-daemon: starts the chosen saver full screen when the session has been idle for the timeout.
 // With an option it instead tells the running daemon what to do.
+#include "platform/PlatformLog.h"
 #include "runner/DisplayCheck.h"
 #include "runner/IdleDaemon.h"
 #include "runner/QuitOnSignals.h"
@@ -28,7 +29,7 @@ const char kUsage[] = "usage: drowsel-daemon [--activate | --deactivate | --stat
 
 int complain(const QString &line)
 {
-    fprintf(stderr, "drowsel-daemon: %s\n", qPrintable(line));
+    platform_log("drowsel-daemon: %s", qPrintable(line));
     return 1;
 }
 

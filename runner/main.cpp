@@ -1,5 +1,6 @@
 // drowsel: runs one saver — in a window, full screen, inside another program's window, or off screen.
 #include "platform/Bundle.h"
+#include "platform/PlatformLog.h"
 #include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"
 #include "runner/DisplayCheck.h"
@@ -27,7 +28,7 @@ namespace {
 
 int complain(const QString &line)
 {
-    fprintf(stderr, "drowsel: %s\n", qPrintable(line));
+    platform_log("drowsel: %s", qPrintable(line));
     return 1;
 }
 

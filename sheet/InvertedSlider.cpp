@@ -63,8 +63,7 @@ void SheetSlider::setObjectValue(const QVariant &object)
         setStringValue(object.toString());
         return;
     }
-    DROWSEL_ASSERT(ok, "-[InvertedSlider setObjectValue:]", "sheet/InvertedSlider",
-                   "argument %s to %s does not respond to doubleValue",
+    DROWSEL_ASSERT(ok, "argument %s to %s does not respond to doubleValue",
                    object.isValid() ? object.typeName() : "(null)", "setObjectValue:");
     setDoubleValue(v);
 }

@@ -318,7 +318,7 @@ static QLineEdit *find_text_field_of_button(QPushButton *button)
         if (auto *f = qobject_cast<QLineEdit *>(o))
             found = f;
     }
-    DROWSEL_ASSERT(found, "find_text_field_of_button", "sheet/DrowselConfigSheet", "no text field before button");
+    DROWSEL_ASSERT(found, "no text field before button");
     return found;
 }
 

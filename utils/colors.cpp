@@ -18,7 +18,6 @@ namespace {
 constexpr char kAllComponents = DoRed | DoGreen | DoBlue;
 constexpr int kMaxPathPoints = 49;
 constexpr int kMaxPointPicks = 10000;
-const char *const kSource = "utils/colors";
 
 const colormap_calls kDisplayCalls = {XAllocColor, XAllocColorCells, XStoreColors, XFreeColors};
 const colormap_calls *s_calls = &kDisplayCalls;
@@ -66,10 +65,9 @@ void complain(int wanted, int got, Bool wanted_writable, Bool got_writable)
     if (got > wanted - 10)
         return;
     if (wanted_writable && !got_writable)
-        fprintf(stderr, "%s: wanted %d writable colors; got %d read-only colors.\n", progname, wanted, got);
+        platform_log("%s: wanted %d writable colors; got %d read-only colors.", progname, wanted, got);
     else
-        fprintf(stderr, "%s: wanted %d%s colors; got %d.\n", progname, wanted, got_writable ? " writable" : "",
-                got);
+        platform_log("%s: wanted %d%s colors; got %d.", progname, wanted, got_writable ? " writable" : "", got);
 }
 
 // A visual without writable cells cannot give any: ask for read-only colours from the start.
@@ -221,8 +219,7 @@ void make_color_path(Display *dpy, Colormap cmap, int npoints, int *h, double *s
                 ratio[i] = edge[i] / circumference;
                 sum += ratio[i];
             }
-            DROWSEL_ASSERT(sum >= 0.99999 && sum <= 1.00001, "make_color_path", kSource,
-                           "edge ratios sum to %g, not 1", sum);
+            DROWSEL_ASSERT(sum >= 0.99999 && sum <= 1.00001, "edge ratios sum to %g, not 1", sum);
 
             for (int i = 0; i < npoints; i++) {
                 int j = (i + 1) % npoints;
@@ -306,8 +303,7 @@ void make_smooth_colormap(Display *dpy, Visual *visual, Colormap cmap, XColor *c
         for (int i = 0; i < npoints; i++) {
             while (true) {
                 picks++;
-                DROWSEL_ASSERT(picks <= kMaxPointPicks, "make_smooth_colormap", kSource,
-                               "no spread of points after %d picks", kMaxPointPicks);
+                DROWSEL_ASSERT(picks <= kMaxPointPicks, "no spread of points after %d picks", kMaxPointPicks);
                 h[i] = int(ya_random() % 360);
                 s[i] = random_fraction(1.0);
                 v[i] = random_fraction(0.8) + 0.2;

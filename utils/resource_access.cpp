@@ -8,7 +8,7 @@ OmbrelResources *get_prefsReader(Display *dpy)
 {
     OmbrelViewHost *view = ombrel_window_view(XRootWindow(dpy, 0));
     OmbrelResources *resources = view ? view->prefsReader() : nullptr;
-    DROWSEL_ASSERT(resources, "get_prefsReader", "utils/resource_access.cpp", "no resource database for the display");
+    DROWSEL_ASSERT(resources, "no resource database for the display");
     return resources;
 }
 

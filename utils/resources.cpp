@@ -1,10 +1,12 @@
 // Resource texts turned into pixels of the display and into time intervals.
 #include <drowsel/screenhack.h>
+#include "platform/PlatformLog.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 namespace {
@@ -115,16 +117,14 @@ bool scanInterval(const char *text, bool seconds_default_p, unsigned int &h, uns
 
 unsigned long get_pixel_resource(Display *dpy, Colormap cmap, const char *name, const char *res_class)
 {
-    bool messageStarted = false;
+    std::string problem;
     if (char *text = get_string_resource(dpy, name, res_class)) {
         trimTrailingBlanks(text);
         XColor color;
         if (!XParseColor(dpy, cmap, text, &color)) {
-            fprintf(stderr, "%s: can't parse color %s", progname, text);
-            messageStarted = true;
+            problem = std::string("can't parse color ") + text;
         } else if (!XAllocColor(dpy, cmap, &color)) {
-            fprintf(stderr, "%s: couldn't allocate color %s", progname, text);
-            messageStarted = true;
+            problem = std::string("couldn't allocate color ") + text;
         } else {
             free(text);
             return color.pixel;
@@ -135,8 +135,8 @@ unsigned long get_pixel_resource(Display *dpy, Colormap cmap, const char *name, 
     // Backgrounds fall back to black, everything else to white.
     bool black = isBackgroundClass(res_class);
     const char *fallbackName = black ? "black" : "white";
-    if (messageStarted)
-        fprintf(stderr, ": using %s.\n", fallbackName);
+    if (!problem.empty())
+        platform_log("%s: %s: using %s.", progname, problem.c_str(), fallbackName);
 
     XColor fallback;
     fallback.pixel = 0;
@@ -145,7 +145,7 @@ unsigned long get_pixel_resource(Display *dpy, Colormap cmap, const char *name, 
     fallback.pad = 0;
     if (XAllocColor(dpy, cmap, &fallback))
         return fallback.pixel;
-    fprintf(stderr, "%s: couldn't allocate %s either!\n", progname, fallbackName);
+    platform_log("%s: couldn't allocate %s either!", progname, fallbackName);
     return 0;
 }
 
@@ -158,17 +158,17 @@ int parse_time(const char *string, Bool seconds_default_p, Bool silent_p)
     unsigned long long total = s + 60ull * m + 3600ull * h;
     if (!parsed || total > 0x7fffffffull) {
         if (!silent_p)
-            fprintf(stderr, "%s: invalid time interval specification \"%s\".\n", progname, string);
+            platform_log("%s: invalid time interval specification \"%s\".", progname, string);
         return -1;
     }
     if (s >= 60 && (h != 0 || m != 0)) {
         if (!silent_p)
-            fprintf(stderr, "%s: seconds > 59 in \"%s\".\n", progname, string);
+            platform_log("%s: seconds > 59 in \"%s\".", progname, string);
         return -1;
     }
     if (m >= 60 && h != 0) {
         if (!silent_p)
-            fprintf(stderr, "%s: minutes > 59 in \"%s\".\n", progname, string);
+            platform_log("%s: minutes > 59 in \"%s\".", progname, string);
         return -1;
     }
     return int(total);

@@ -4,6 +4,7 @@
 
 #include <drowsel/screenhack.h>
 #include <drowsel/screenhack_gl.h>
+#include "platform/PlatformLog.h"
 
 #include <GL/glu.h>
 #include <cstdio>
@@ -14,12 +15,6 @@ namespace {
 
 const char *const kDefaultFont = "-*-helvetica-medium-r-normal-*-180-*";
 const char *const kLastResortFont = "fixed";
-
-[[noreturn]] void glxfonts_abort(const char *what)
-{
-    fprintf(stderr, "%s: %s\n", progname, what);
-    abort();
-}
 
 // The advance of byte c, or null for a byte the font has no character for: such bytes are skipped
 // without moving the pen (control characters below the font's first character index no metrics).
@@ -98,18 +93,17 @@ void render_glyph(Display *dpy, Window root, GC gc, unsigned char i, const XChar
 
 void load_font(Display *dpy, const char *res, XFontStruct **font_ret, GLuint *dlist_ret)
 {
-    if (!res || !*res || (!font_ret && !dlist_ret))
-        glxfonts_abort("load_font: no resource named, or nothing asked for");
+    DROWSEL_ASSERT(res && *res && (font_ret || dlist_ret), "no resource named, or nothing asked for");
 
     char *name = get_string_resource(dpy, res, "Font");
     const char *wanted = name ? name : kDefaultFont;
     XFontStruct *f = XLoadQueryFont(dpy, wanted);
     if (!f && strcmp(wanted, kDefaultFont) != 0) {
-        fprintf(stderr, "%s: unable to load font \"%s\", using \"%s\"\n", progname, wanted, kDefaultFont);
+        platform_log("%s: unable to load font \"%s\", using \"%s\"", progname, wanted, kDefaultFont);
         f = XLoadQueryFont(dpy, kDefaultFont);
     }
     if (!f) {
-        fprintf(stderr, "%s: unable to load font \"%s\", using \"%s\"\n", progname, kDefaultFont, kLastResortFont);
+        platform_log("%s: unable to load font \"%s\", using \"%s\"", progname, kDefaultFont, kLastResortFont);
         f = XLoadQueryFont(dpy, kLastResortFont);
     }
     if (!f)
@@ -137,16 +131,14 @@ void drowsel_glXUseXFont(Display *dpy, Font font, int first, int count, int list
     clear_gl_error();
 
     XFontStruct *fs = XQueryFont(dpy, font);
-    if (!fs)
-        glxfonts_abort("drowsel_glXUseXFont: no metrics for the font");
+    DROWSEL_ASSERT(fs, "no metrics for the font");
     // Every glyph is widened by one pixel on the left and on top before it is rendered: the scratch
     // buffer has room for that widening too.
     const int max_height = fs->max_bounds.ascent + fs->max_bounds.descent + 1;
     const int max_bytes_per_row = (fs->max_bounds.rbearing - fs->min_bounds.lbearing + 1 + 7) / 8;
     auto *buffer = static_cast<unsigned char *>(
         calloc(size_t(max_height > 0 ? max_height : 1) * size_t(max_bytes_per_row > 0 ? max_bytes_per_row : 1), 1));
-    if (!buffer)
-        glxfonts_abort("drowsel_glXUseXFont: no memory for the glyph buffer");
+    DROWSEL_ASSERT(buffer, "no memory for the glyph buffer");
 
     const UnpackState unpack = saveAndResetUnpack();
     clear_gl_error();

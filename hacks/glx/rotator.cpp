@@ -1,18 +1,12 @@
 #include <drowsel/rotator.h>
 
 #include <drowsel/yarandom.h>
+#include "platform/PlatformLog.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-[[noreturn]] void rotator_abort(const char *what)
-{
-    fprintf(stderr, "rotator: %s\n", what);
-    abort();
-}
 
 // One step of one axis: tick, wrap, accelerate, and the random turns that keep the motion alive.
 void rotate_1(double *pos, double *v, double *dv, double speed, double max_v)
@@ -26,8 +20,7 @@ void rotate_1(double *pos, double *v, double *dv, double speed, double max_v)
         q -= 1.0;
     else if (q < 0)
         q += 1.0;
-    if (q < 0 || q > 1.0)
-        rotator_abort("position wrapped outside [0, 1]: spin speed too high");
+    DROWSEL_ASSERT(!(q < 0 || q > 1.0), "position wrapped outside [0, 1]: spin speed too high");
     *pos = p > 0 ? q : -q;
 
     *v += *dv;
@@ -81,8 +74,7 @@ rotator *make_rotator(double spin_x_speed, double spin_y_speed, double spin_z_sp
     auto *r = static_cast<rotator *>(calloc(1, sizeof(rotator)));
     if (!r)
         return nullptr;
-    if (spin_x_speed < 0 || spin_y_speed < 0 || spin_z_speed < 0 || wander_speed < 0)
-        rotator_abort("negative speed");
+    DROWSEL_ASSERT(!(spin_x_speed < 0 || spin_y_speed < 0 || spin_z_speed < 0 || wander_speed < 0), "negative speed");
 
     r->spin_x_speed = spin_x_speed;
     r->spin_y_speed = spin_y_speed;

@@ -1,8 +1,9 @@
 #include <drowsel/trackball.h>
 
+#include "platform/PlatformLog.h"
+
 #include <GL/gl.h>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -197,8 +198,7 @@ void gltrackball_mousewheel(trackball_state *ts, int button, int percent, int fl
     case 6: horizontal = true; move = 1 - percent / 100.0; break;
     case 7: horizontal = true; move = 1 + percent / 100.0; break;
     default:
-        fprintf(stderr, "gltrackball_mousewheel: button %d is not a wheel button\n", button);
-        abort();
+        DROWSEL_FAIL("button %d is not a wheel button", button);
     }
     gltrackball_start(ts, 50, 50, 100, 100);
     if (horizontal)

@@ -3,6 +3,7 @@
 
 #include <drowsel/screenhack.h>
 #include <drowsel/minixpm.h>
+#include "platform/PlatformLog.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,13 +21,9 @@ int lowest_bit(unsigned long mask)
     return shift;
 }
 
-XImage *xpm_to_ximage_1(Display *dpy, Visual *visual, Colormap cmap, const char *filename,
-                        const char *const *xpm_data)
+XImage *xpm_to_ximage_1(Display *dpy, Visual *visual, Colormap cmap, const char *const *xpm_data)
 {
-    if (filename)
-        drowsel_fatal("no files: not compiled with XPM or Pixbuf support.");
-    if (!xpm_data)
-        abort();
+    DROWSEL_ASSERT(xpm_data, "no picture data");
     int width = 0, height = 0, npixels = 0;
     unsigned long *pixels = nullptr;
     unsigned char *mask = nullptr;
@@ -67,11 +64,10 @@ XImage *xpm_to_ximage_1(Display *dpy, Visual *visual, Colormap cmap, const char 
 
 XImage *xpm_to_ximage(Display *dpy, Visual *visual, Colormap cmap, const char *const *data)
 {
-    return xpm_to_ximage_1(dpy, visual, cmap, nullptr, data);
+    return xpm_to_ximage_1(dpy, visual, cmap, data);
 }
 
 XImage *xpm_file_to_ximage(Display *dpy, Visual *visual, Colormap cmap, const char *filename)
 {
-    xpm_to_ximage_1(dpy, visual, cmap, filename, nullptr);
-    abort();
+    drowsel_fatal("no files: not compiled with XPM or Pixbuf support.");
 }

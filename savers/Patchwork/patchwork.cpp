@@ -8,6 +8,7 @@
 #include <drowsel/screenhack.h>
 #include <drowsel/colors.h>
 #include <drowsel/yarandom.h>
+#include "platform/PlatformLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,7 +154,7 @@ void loadPicture(State *st)
     if (!st->picture)
         return;
     if (!drowsel_load_image_file(XDefaultScreenOfDisplay(st->dpy), st->window, st->picture, st->imageFile, nullptr)) {
-        fprintf(stderr, "%s: could not load picture \"%s\"\n", progname, st->imageFile);
+        platform_log("%s: could not load picture \"%s\"", progname, st->imageFile);
         XFreePixmap(st->dpy, st->picture);
         st->picture = nullptr;
         free(st->imageFile);
@@ -372,7 +373,7 @@ void *patchwork_init(Display *dpy, Window window, void *)
     make_smooth_colormap(dpy, XDefaultVisualOfScreen(screen), nullptr, st->colors.data(), &ncolors, True, nullptr,
                          True);
     if (ncolors < 2) {
-        fprintf(stderr, "%s: not enough colors; using black and white\n", progname);
+        platform_log("%s: not enough colors; using black and white", progname);
         st->colors = {XColor{0xff000000, 0, 0, 0, 7, 0}, XColor{0xffffffff, 0xffff, 0xffff, 0xffff, 7, 0}};
     } else {
         st->colors.resize(size_t(ncolors));

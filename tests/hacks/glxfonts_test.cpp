@@ -170,7 +170,7 @@ using GLTextDeathTest = GLText;
 TEST_F(GLTextDeathTest, LoadFontWithoutAResourceOrAnythingToMakeStops)
 {
     XFontStruct *f = nullptr;
-    EXPECT_DEATH(load_font(dpy, "", &f, nullptr), "load_font: no resource named, or nothing asked for");
-    EXPECT_DEATH(load_font(dpy, nullptr, &f, nullptr), "load_font: no resource named");
+    EXPECT_DEATH(load_font(dpy, "", &f, nullptr), "load_font, hacks/glx/glxfonts.cpp: no resource named, or nothing asked for");
+    EXPECT_DEATH(load_font(dpy, nullptr, &f, nullptr), "load_font, hacks/glx/glxfonts.cpp: no resource named");
     EXPECT_DEATH(load_font(dpy, "titleFont", nullptr, nullptr), "nothing asked for");
 }

@@ -204,6 +204,6 @@ TEST(Rotator, WanderFollowsItsFrameCounter)
 
 TEST(RotatorDeathTest, NegativeSpeedStopsTheProcess)
 {
-    EXPECT_DEATH(make_rotator(0.5, -0.1, 0.5, 1, 0, 0), "rotator: negative speed");
-    EXPECT_DEATH(make_rotator(0.5, 0.5, 0.5, 1, -0.01, 0), "rotator: negative speed");
+    EXPECT_DEATH(make_rotator(0.5, -0.1, 0.5, 1, 0, 0), "make_rotator, hacks/glx/rotator.cpp: negative speed");
+    EXPECT_DEATH(make_rotator(0.5, 0.5, 0.5, 1, -0.01, 0), "make_rotator, hacks/glx/rotator.cpp: negative speed");
 }

@@ -389,5 +389,5 @@ TEST(AdapterDeathTest, ProgrammingErrorsInTheTablesStopTheProcess)
     host = vespren_drowsel_function_table(&noDefaultTable);
     EXPECT_DEATH(vespren_setup(&host, &noDefaultTable), "variable \"size\" needs a default");
 
-    EXPECT_DEATH(vespren_init(nullptr, nullptr, nullptr), "vespren_init: no hack table");
+    EXPECT_DEATH(vespren_init(nullptr, nullptr, nullptr), "vespren_init, hacks/vespren.cpp: no hack table");
 }

@@ -402,5 +402,5 @@ TEST(DrawingDeathTest, AnUnbalancedRestoreIsReported)
     GraphicsContext context(&image);
     context.saveState();
     context.restoreState();
-    EXPECT_DEATH(context.restoreState(), "GraphicsContext::restoreState, platform/GraphicsContext.cpp: restoreState without a saveState");
+    EXPECT_DEATH(context.restoreState(), "restoreState, platform/GraphicsContext.cpp: restoreState without a saveState");
 }

@@ -92,10 +92,22 @@ TEST(Bundle, InfoIsReadByThePreferencesJsonReader)
     EXPECT_EQ(bundle->info().value("tags"), QVariant(QVariantList{QString("a"), qlonglong(1)}));
 }
 
-TEST(PlatformLogDeathTest, AssertionFailureNamesMethodFileAndMessage)
+static void failsOutright()
 {
-    EXPECT_DEATH(platform_assert_failed("DrowselView::startAnimation", "host/DrowselView", "already %s", "animating"),
-                 "DrowselView::startAnimation.*host/DrowselView.*already animating");
+    DROWSEL_FAIL("already %s", "animating");
+}
+
+static void holdsBelowThree(int n)
+{
+    DROWSEL_ASSERT(n < 3, "n is %d", n);
+}
+
+TEST(PlatformLogDeathTest, AssertionNamesItsFunctionAndItsFileFromTheProjectTop)
+{
+    EXPECT_DEATH(failsOutright(),
+                 "\\*\\*\\* Assertion failure in failsOutright, tests/platform/bundle_test.cpp: already animating");
+    EXPECT_DEATH(holdsBelowThree(3), "Assertion failure in holdsBelowThree, tests/platform/bundle_test.cpp: n is 3");
+    holdsBelowThree(2);
 }
 
 TEST(SaverNames, TableSymbolAndPreferencesDomain)

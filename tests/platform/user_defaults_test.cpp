@@ -1,4 +1,5 @@
 #include "platform/JsonText.h"
+#include "platform/PlatformLog.h"
 #include "platform/PreferencesFile.h"
 #include "platform/UserDefaults.h"
 #include "tests/TestSupport.h"
@@ -70,7 +71,7 @@ TEST(UserDefaults, ValuesSavedByAnotherProcessKeepTheirTypes)
                                         {"ratio", 2.0},
                                         {"small", 0.1},
                                         {"name", QString::fromUtf8("caf\xc3\xa9 \"quoted\"\n\\")}});
-            fprintf(stderr, ok ? "child saved\n" : "child failed\n");
+            platform_log(ok ? "child saved" : "child failed");
             exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "child saved");
@@ -92,7 +93,7 @@ TEST(UserDefaults, SavingKeepsWhatAnotherProcessSavedMeanwhile)
     EXPECT_EXIT(
         {
             bool ok = UserDefaults::forDomain(domain).setObject("theirs", qlonglong(2));
-            fprintf(stderr, ok ? "child saved\n" : "child failed\n");
+            platform_log(ok ? "child saved" : "child failed");
             exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "child saved");

@@ -107,7 +107,7 @@ TEST(InvertedSlider, ObjectWithoutANumberIsAnInternalFault)
             InvertedSlider s(0, 100, false);
             s.setObjectValue(QVariant(QSize(1, 2)));
         },
-        "Assertion failure in -\\[InvertedSlider setObjectValue:\\], sheet/InvertedSlider: argument QSize to "
+        "Assertion failure in setObjectValue, sheet/InvertedSlider.cpp: argument QSize to "
         "setObjectValue: does not respond to doubleValue");
 }
 
