@@ -29,10 +29,12 @@
 //   RunLoopInput           a descriptor watched by the main thread's event loop
 //   FrameTimer             a one-shot timer on the monotonic clock with microsecond resolution
 //   platform_log           the log (standard error); DROWSEL_ASSERT / DROWSEL_FAIL, the assertion failure
-//                          that names its function, its file and the message, then aborts
+//                          that names its function, its file and the message, then aborts;
+//                          platform_vformat, the printf-style formatting they and the hacks' fatal path share
 
 #include "platform/Bundle.h"
 #include "platform/FontFace.h"
+#include "platform/FormatText.h"
 #include "platform/FrameTimer.h"
 #include "platform/GLContext.h"
 #include "platform/GraphicsContext.h"

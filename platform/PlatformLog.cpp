@@ -1,13 +1,13 @@
 #include "platform/PlatformLog.h"
 
+#include "platform/FormatText.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-std::string vformat(const char *format, va_list args)
+std::string platform_vformat(const char *format, va_list args)
 {
     va_list copy;
     va_copy(copy, args);
@@ -19,13 +19,11 @@ std::string vformat(const char *format, va_list args)
     return out;
 }
 
-} // namespace
-
 void platform_log(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::string line = vformat(format, args);
+    std::string line = platform_vformat(format, args);
     va_end(args);
     if (line.empty() || line.back() != '\n')
         line += '\n';
@@ -37,7 +35,7 @@ void platform_assert_failed(const char *function, const char *file, const char *
 {
     va_list args;
     va_start(args, format);
-    std::string message = vformat(format, args);
+    std::string message = platform_vformat(format, args);
     va_end(args);
     platform_log("*** Assertion failure in %s, %s: %s", function, file, message.c_str());
     abort();
