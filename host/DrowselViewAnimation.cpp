@@ -91,7 +91,6 @@ void DrowselView::animateOneFrame()
     if (fpst && m_lastFrameEnd > 0 && start > m_lastFrameEnd)
         fps_slept(fpst, (unsigned long)((start - m_lastFrameEnd) * 1000000.0));
 
-    OmbrelCallbackScope scope(this);
     if (resized_p) {
         resizeContext();
         QSizeF size = frameSize();

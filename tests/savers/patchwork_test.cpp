@@ -75,13 +75,24 @@ TEST(Patchwork, FollowsAResize)
     view->stopAnimation();
 }
 
-TEST(Patchwork, ShowsAPictureFileInTheMiddlePatchAndButtonsSewnOn)
+namespace {
+
+// A 64 x 64 picture file of one colour, 0xff123456, in `dir`; its path, or empty when it cannot be written.
+QString writePicture(const QTemporaryDir &dir)
 {
-    QTemporaryDir dir;
     QImage picture(64, 64, QImage::Format_RGB32);
     picture.fill(0xff123456);
     QString file = dir.filePath("picture.png");
-    ASSERT_TRUE(picture.save(file));
+    return picture.save(file) ? file : QString();
+}
+
+} // namespace
+
+TEST(Patchwork, ShowsAPictureFileInTheMiddlePatchAndButtonsSewnOn)
+{
+    QTemporaryDir dir;
+    QString file = writePicture(dir);
+    ASSERT_FALSE(file.isEmpty());
     UserDefaults &args = UserDefaults::forDomain("org.drowsel.Patchwork");
     args.setArgument("imageFile", file);
     // 4 patches of 80 pixels across 320 x 240: 12 patches, the middle one (6) at (160, 80).
@@ -108,10 +119,8 @@ TEST(Patchwork, ShowsAPictureFileInTheMiddlePatchAndButtonsSewnOn)
 TEST(Patchwork, ThePicturePatchIsTheOneUnderTheWindowsCentre)
 {
     QTemporaryDir dir;
-    QImage picture(64, 64, QImage::Format_RGB32);
-    picture.fill(0xff123456);
-    QString file = dir.filePath("picture.png");
-    ASSERT_TRUE(picture.save(file));
+    QString file = writePicture(dir);
+    ASSERT_FALSE(file.isEmpty());
     UserDefaults &args = UserDefaults::forDomain("org.drowsel.Patchwork");
     // Quilts of 8 x 6 and 6 x 4 patches: the centre lies on a seam, and the patch right of and below it
     // holds the picture.
