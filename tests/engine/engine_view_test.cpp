@@ -306,6 +306,11 @@ TEST(EngineView, DrawsInsideAnotherProgramsWindow)
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "needs an X server";
     QWidget host;
+    // A black host, so only the engine counts as coloured.
+    QPalette black = host.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    host.setPalette(black);
+    host.setAutoFillBackground(true);
     host.resize(320, 240);
     host.show();
     QCoreApplication::processEvents();
@@ -313,11 +318,16 @@ TEST(EngineView, DrawsInsideAnotherProgramsWindow)
     p.start(QStringLiteral(DROWSEL_BIN_DIR) + "/drowsel", {"--window-id", QString("0x%1").arg(quint64(host.winId()), 0, 16),
                                                            "Engine", "-engine", "Porsche 911", "-no-move"});
     ASSERT_TRUE(p.waitForStarted());
+    // A loaded machine can take seconds to start the process and its GL; look until the engine shows.
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 2500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QImage seen = QGuiApplication::primaryScreen()->grabWindow(host.winId()).toImage();
+    QImage seen;
+    while (clock.elapsed() < 20000 && p.state() == QProcess::Running) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        seen = QGuiApplication::primaryScreen()->grabWindow(host.winId()).toImage();
+        if (colouredPixels(seen) > 320 * 240 / 50)
+            break;
+    }
     EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(5000));
