@@ -22,8 +22,8 @@ typedef void *XPointer;
 typedef void *XtPointer;
 
 enum DROWSEL_ENUM_BASE(int) { False = 0, True = 1 };
-// The X "nothing" handle; every handle type here is a pointer, so None converts to any of them (in C a
-// zero enumerator is a null pointer constant).
+// The X "nothing" handle; every handle type here is a pointer, so None converts to any of them. In C a
+// zero enumerator is a null pointer constant (clang remarks on it: -Wno-non-literal-null-conversion).
 #ifdef __cplusplus
 constexpr decltype(nullptr) None = nullptr;
 #else
