@@ -33,6 +33,11 @@ function(drowsel_add_saver)
     configure_file(${res} ${contents}/Resources/${base} COPYONLY)
   endforeach()
   if(S_OUTPUT_DIR STREQUAL DROWSEL_SAVER_DIR)
-    install(DIRECTORY ${S_OUTPUT_DIR}/${S_NAME}.saver DESTINATION lib/drowsel/savers USE_SOURCE_PERMISSIONS)
+    # The module as a target, so that installing replaces its build-tree RUNPATH with the way from
+    # lib/drowsel/savers/<Name>.saver/Contents/Linux to the platform library in lib/.
+    set(bundle lib/drowsel/savers/${S_NAME}.saver)
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../../../../..")
+    install(TARGETS ${target} LIBRARY DESTINATION ${bundle}/Contents/Linux)
+    install(DIRECTORY ${S_OUTPUT_DIR}/${S_NAME}.saver/ DESTINATION ${bundle} PATTERN Linux EXCLUDE)
   endif()
 endfunction()

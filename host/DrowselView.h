@@ -27,7 +27,7 @@ public:
     UserDefaultsController *userDefaultsController();
     // This view's own copy of its hack's table, as the setup left it, with the merged switches and the
     // frame-rate callback in use. The bundle's exported table is never written.
-    drowsel_function_table *functionTable() const { return dwft; }
+    drowsel_function_table *functionTable() const override { return dwft; }
     const XrmOptionDescRec *commandLineSwitches() const override { return dwft->options; }
     QString preferencesDomain() const override { return QString::fromUtf8(m_domain); }
 

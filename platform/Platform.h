@@ -28,8 +28,9 @@
 //   RunLoopTimer           one-shot timers of the main thread's event loop
 //   RunLoopInput           a descriptor watched by the main thread's event loop
 //   FrameTimer             a one-shot timer on the monotonic clock with microsecond resolution
-//   platform_log           the log (standard error); DROWSEL_ASSERT / DROWSEL_FAIL, the assertion failure
-//                          that names its function, its file and the message, then aborts;
+//   platform_log           the log (standard error, or the sink platform_set_log_sink sets);
+//                          DROWSEL_ASSERT / DROWSEL_FAIL, the assertion failure that names its function,
+//                          its file and the message, then aborts;
 //                          platform_vformat, the printf-style formatting they and the hacks' fatal path share
 
 #include "platform/Bundle.h"

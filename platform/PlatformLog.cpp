@@ -6,6 +6,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+
+namespace {
+
+PlatformLogSink &logSink()
+{
+    static PlatformLogSink sink;
+    return sink;
+}
+
+void writeLine(std::string line)
+{
+    if (line.empty() || line.back() != '\n')
+        line += '\n';
+    fputs(line.c_str(), stderr);
+    fflush(stderr);
+}
+
+} // namespace
 
 std::string platform_vformat(const char *format, va_list args)
 {
@@ -25,10 +44,18 @@ void platform_log(const char *format, ...)
     va_start(args, format);
     std::string line = platform_vformat(format, args);
     va_end(args);
-    if (line.empty() || line.back() != '\n')
-        line += '\n';
-    fputs(line.c_str(), stderr);
-    fflush(stderr);
+    if (PlatformLogSink &sink = logSink()) {
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        sink(line);
+        return;
+    }
+    writeLine(std::move(line));
+}
+
+PlatformLogSink platform_set_log_sink(PlatformLogSink sink)
+{
+    return std::exchange(logSink(), std::move(sink));
 }
 
 void platform_assert_failed(const char *function, const char *file, const char *format, ...)
@@ -37,6 +64,7 @@ void platform_assert_failed(const char *function, const char *file, const char *
     va_start(args, format);
     std::string message = platform_vformat(format, args);
     va_end(args);
-    platform_log("*** Assertion failure in %s, %s: %s", function, file, message.c_str());
+    // Not through a sink: the process ends here, and the reason must be seen.
+    writeLine(std::string("*** Assertion failure in ") + function + ", " + file + ": " + message);
     abort();
 }

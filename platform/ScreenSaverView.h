@@ -9,6 +9,7 @@
 
 class FrameTimer;
 struct XrmOptionDescRec;
+struct drowsel_function_table;
 
 class QKeyEvent;
 class QMouseEvent;
@@ -38,6 +39,8 @@ public:
     virtual const XrmOptionDescRec *commandLineSwitches() const { return nullptr; }
     // The name of the saver's preferences domain; empty for a view that keeps none.
     virtual QString preferencesDomain() const { return QString(); }
+    // This view's copy of its saver's function table, as the saver's setup left it; null for a view without.
+    virtual const drowsel_function_table *functionTable() const { return nullptr; }
 
     virtual bool hasConfigureSheet() const { return false; }
     // A new preferences window owned by the caller, or null.

@@ -8,9 +8,13 @@ QString DrowselCommand::usage()
 {
     return QStringLiteral(
         "usage: drowsel --list | --help | --version\n"
+        "       drowsel --check SAVER\n"
         "       drowsel [options] [--] SAVER [switches...]\n"
         "Runs the screen saver SAVER in a window; its switches (such as -delay 20000) apply to this run only.\n"
         "  --list                      print the names of the savers found, one a line\n"
+        "  --check SAVER               load SAVER (a name, or a bundle's path) and say what is wrong with it,\n"
+        "                              one line each on standard error (status 1); a saver without fault\n"
+        "                              gets one line on standard output (status 0)\n"
         "  --size WxH                  window size (default 800x600)\n"
         "  --fullscreen                run as the screen saver itself, full screen on every monitor;\n"
         "                              a key, a click or moving the pointer ends it\n"
@@ -61,6 +65,8 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
             c.fullscreen = true;
         } else if (a == "--prefs") {
             c.prefs = true;
+        } else if (a == "--check") {
+            c.check = true;
         } else if (a == "--size") {
             if (!value(&v))
                 return fail("--size needs a value such as 800x600");
@@ -104,6 +110,13 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
     }
     if (c.saver.isEmpty())
         return fail("no saver named (see drowsel --list and drowsel --help)");
+    if (c.check) {
+        if (!c.switches.isEmpty())
+            return fail("--check takes one saver and no switches");
+        if (c.fullscreen || c.windowId || c.frames > 0 || !c.output.isEmpty() || c.prefs)
+            return fail("--check goes with none of --fullscreen, --window-id, --frames, --output and --prefs");
+        return c;
+    }
     if ((c.frames > 0) != !c.output.isEmpty())
         return fail("--frames and --output go together");
     if (!c.output.isEmpty()) {

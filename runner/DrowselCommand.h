@@ -17,6 +17,8 @@ struct DrowselCommand {
     bool bare = false;
     bool fullscreen = false;
     bool prefs = false;
+    // Check the saver's bundle instead of running it.
+    bool check = false;
     QSize size{800, 600};
     std::optional<unsigned long long> windowId;
     int frames = 0;

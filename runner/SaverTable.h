@@ -11,6 +11,9 @@ class SaverTable {
 public:
     static SaverTable of(Bundle &bundle);
 
+    // False when the bundle's module could not be loaded or exports no table (the bundle says why).
+    bool exists() const { return m_table != nullptr; }
+
     // The switch table as the bundle exports it (views merge the built-in switches into copies of their own).
     const XrmOptionDescRec *options() const;
 

@@ -10,11 +10,13 @@
 #include "runner/QuitOnSignals.h"
 #include "runner/RuntimeDirectory.h"
 #include "runner/PreviewLink.h"
+#include "runner/SaverCheck.h"
 #include "runner/SaverLocator.h"
 #include "runner/SaverSwitches.h"
 #include "runner/SaverTable.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
@@ -85,8 +87,8 @@ int main(int argc, char **argv)
         printf("drowsel %s\n", DROWSEL_VERSION);
         return 0;
     }
-    // Listing and drawing off screen need no display at all.
-    if (c.list || c.frames > 0)
+    // Listing, checking and drawing off screen need no display at all.
+    if (c.list || c.check || c.frames > 0)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     DisplayCheck display = DisplayCheck::forQt();
     if (display.state() != DisplayCheck::State::Usable) {
@@ -110,9 +112,22 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    QString path = locator.find(c.saver);
+    // A name with a slash or the bundle extension is a bundle's path; --check takes one where it is.
+    const bool byPath = c.check && (c.saver.contains('/') || c.saver.endsWith(".saver"));
+    QString path = byPath ? c.saver : locator.find(c.saver);
     if (path.isEmpty())
         return complain(QString("no saver named \"%1\"; looked in %2").arg(c.saver, locator.searchPath().join(", ")));
+    if (c.check) {
+        QString name;
+        const QStringList problems = checkSaver(path, &name);
+        for (const QString &problem : problems)
+            platform_log("drowsel: %s: %s", qPrintable(name), qPrintable(problem));
+        if (!problems.isEmpty())
+            return 1;
+        const QString where = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        printf("drowsel: %s: no problems found in %s\n", qPrintable(name), qPrintable(where));
+        return 0;
+    }
     auto bundle = Bundle::open(path);
     PrincipalClassFactory factory = bundle ? bundle->principalClass() : nullptr;
     if (!factory)

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds the programs and savers and makes the Debian package build/drowsel_<version>_<arch>.deb.
+# Builds the programs and savers and makes the Debian packages build/drowsel_<version>_<arch>.deb and
+# build/drowsel-dev_<version>_<arch>.deb, then shows what lintian says of them.
 set -euo pipefail
-DROWSEL_BUILD_TARGETS="drowsel drowsel-runner drowsel-daemon savers" \
+DROWSEL_BUILD_TARGETS="drowsel drowsel-runner drowsel-daemon savers" DROWSEL_EXTRA_PACKAGES="file lintian" \
   source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 cd "$BUILD_DIR"
+rm -f drowsel_*.deb drowsel-dev_*.deb
 cpack -G DEB
-ls "$BUILD_DIR"/drowsel_*.deb
+packages=(drowsel_*.deb drowsel-dev_*.deb)
+ls "${packages[@]/#/$BUILD_DIR/}"
+# Errors fail the script; warnings are shown.
+lintian --fail-on error "${packages[@]}"

@@ -17,6 +17,10 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
 )
 
+# DROWSEL_EXTRA_PACKAGES: what a script needs besides (package.sh: the tools that make and check packages).
+read -r -a extra <<< "${DROWSEL_EXTRA_PACKAGES:-}"
+PACKAGES+=("${extra[@]}")
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

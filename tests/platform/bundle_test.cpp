@@ -110,6 +110,20 @@ TEST(PlatformLogDeathTest, AssertionNamesItsFunctionAndItsFileFromTheProjectTop)
     holdsBelowThree(2);
 }
 
+// A sink takes the log's lines, each without its line end, until it is taken away; an assertion failure
+// is never swallowed by one.
+TEST(PlatformLog, ASinkTakesTheLinesAndAnAssertionStillReachesStandardError)
+{
+    std::vector<std::string> lines;
+    PlatformLogSink before = platform_set_log_sink([&](const std::string &line) { lines.push_back(line); });
+    std::string err = TestSupport::stderrOf([] { platform_log("one %d", 1); platform_log("two\n"); });
+    EXPECT_DEATH(holdsBelowThree(5), "Assertion failure in holdsBelowThree, tests/platform/bundle_test.cpp: n is 5");
+    platform_set_log_sink(std::move(before));
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(lines, (std::vector<std::string>{"one 1", "two"}));
+    EXPECT_EQ(TestSupport::stderrOf([] { platform_log("three"); }), "three\n");
+}
+
 TEST(SaverNames, TableSymbolAndPreferencesDomain)
 {
     EXPECT_EQ(Bundle::functionTableSymbol("/opt/savers/Engine.saver"), "engine_drowsel_function_table");

@@ -29,10 +29,11 @@ inline std::vector<HostileDescription> hostileDescriptions()
     };
 }
 
-// A copy of the Testhack bundle as <dir>/Testhack.saver with `xml` as its description.
-inline QString hostileTesthack(const QString &dir, const QByteArray &xml)
+// A copy of the bundle `from` in `dir`, under the same name, with `xml` as its description `xmlName`.
+inline QString bundleWithDescription(const QString &from, const QString &dir, const QString &xmlName,
+                                     const QByteArray &xml)
 {
-    QString from = TestSupport::testSaverPath("Testhack"), to = dir + "/Testhack.saver";
+    QString to = dir + "/" + QFileInfo(from).fileName();
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QString file = it.next();
@@ -40,8 +41,14 @@ inline QString hostileTesthack(const QString &dir, const QByteArray &xml)
         QDir().mkpath(QFileInfo(copy).path());
         QFile::copy(file, copy);
     }
-    QFile description(to + "/Contents/Resources/testhack.xml");
+    QFile description(to + "/Contents/Resources/" + xmlName);
     description.open(QIODevice::WriteOnly | QIODevice::Truncate);
     description.write(xml);
     return to;
+}
+
+// A copy of the Testhack bundle as <dir>/Testhack.saver with `xml` as its description.
+inline QString hostileTesthack(const QString &dir, const QByteArray &xml)
+{
+    return bundleWithDescription(TestSupport::testSaverPath("Testhack"), dir, "testhack.xml", xml);
 }

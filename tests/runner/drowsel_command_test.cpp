@@ -83,6 +83,9 @@ TEST(DrowselCommand, BadInputIsOneLineAndStatusOne)
         {{"--window-id"}, "--window-id needs a window number"},
         {{"--frames", "1", "--output", "x.nosuch", "Patchwork"}, "--output \"x.nosuch\" does not end in a picture type"},
         {{"--frames", "1", "--output", "frame", "Patchwork"}, "that can be written (.bmp, "},
+        {{"--check", "Patchwork", "-delay", "3"}, "--check takes one saver and no switches"},
+        {{"--check", "--prefs", "Patchwork"}, "--check goes with none of --fullscreen"},
+        {{"--check", "NoSuchSaver"}, "no saver named \"NoSuchSaver\"; looked in "},
     };
     for (const Case &c : cases) {
         Outcome r = drowsel(c.args);
@@ -336,6 +339,67 @@ TEST(DrowselCommand, ABundleThatCannotBeLoadedIsOneLineInEveryMode)
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), prefs);
+}
+
+// drowsel --check passes the project's savers (found by name) and writes nothing of theirs.
+TEST(DrowselCommand, CheckPassesTheProjectsSavers)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    for (const QString name : {"Patchwork", "Engine"}) {
+        Outcome r = drowsel({"--check", name}, env);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err, "");
+        const QString said = QString("drowsel: %1: no problems found in %2\n").arg(name, TestSupport::saverPath(name));
+        EXPECT_EQ(r.out.toStdString(), said.toStdString());
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::NoDotAndDotDot | QDir::AllEntries));
+}
+
+// Each fault of a bundle (given by its path) is one line naming the saver, and the status is 1.
+TEST(DrowselCommand, CheckSaysWhatIsWrongWithABundleOneLineEach)
+{
+    QTemporaryDir dir;
+    const QString savers = dir.path() + "/savers";
+    TestSupport::makeBrokenBundles(savers);
+    QDir().mkpath(dir.path() + "/Empty.saver");
+    const QString patchwork = TestSupport::saverPath("Patchwork");
+    const QString cut = bundleWithDescription(patchwork, dir.path() + "/cut", "patchwork.xml",
+                                              "<screensaver name=\"patchwork\" _label=\"Patchwork\"><boolean");
+    const QString colour = bundleWithDescription(
+        patchwork, dir.path() + "/colour", "patchwork.xml",
+        "<screensaver name=\"patchwork\" _label=\"Patchwork\"><boolean _label=\"Colour\" arg-set=\"-colour\"/>"
+        "<_description>x</_description></screensaver>");
+    struct Case {
+        QString bundle, name;
+        QStringList lines;
+    } cases[] = {
+        {dir.path() + "/Empty.saver", "Empty", {"no readable Contents/Info.json in " + dir.path() + "/Empty.saver"}},
+        {savers + "/Notable.saver", "Notable",
+         {"no symbol \"notable_drowsel_function_table\" in " + savers + "/Notable.saver/Contents/Linux/bare.so"}},
+        {TestSupport::testSaverPath("Lacking"), "Lacking",
+         {"the function table has no draw_cb", "the function table has no free_cb"}},
+        {cut, "Patchwork",
+         {"XML Error: " + cut + "/Contents/Resources/patchwork.xml: Error parsing start element tag at offset 56"}},
+        {colour, "Patchwork", {"\"-colour\" not present in options"}},
+        {TestSupport::testSaverPath("Testhack"), "Testhack", {"warning: \"undeclared\" is in options but not defaults"}},
+        {TestSupport::testSaverPath("Bare"), "Bare",
+         {"bare.xml does not exist in the application bundle: " + TestSupport::testSaverPath("Bare") +
+          "/Contents/Resources/"}},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bundle.toStdString());
+        Outcome r = drowsel({"--check", c.bundle}, env);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        QString expected;
+        for (const QString &line : c.lines)
+            expected += "drowsel: " + c.name + ": " + line + "\n";
+        EXPECT_EQ(r.err.toStdString(), expected.toStdString());
+    }
 }
 
 TEST(DrowselRunner, ADisplayThatIsNotThereIsOneLine)
