@@ -19,16 +19,16 @@ struct Glow {
 std::vector<Glow> glows;
 
 Bool do_spin;
-float size;
+float scale;
 
 XrmOptionDescRec glow_options[] = {
     {"-spin", ".glow.spin", XrmoptionNoArg, (void *)"True"},
     {"-no-spin", ".glow.spin", XrmoptionNoArg, (void *)"False"},
-    {"-size", ".glow.size", XrmoptionSepArg, nullptr},
+    {"-scale", ".glow.scale", XrmoptionSepArg, nullptr},
 };
 argtype glow_vars[] = {
     {&do_spin, "spin", "Spin", "True", t_Bool},
-    {&size, "size", "Size", "1.0", t_Float},
+    {&scale, "scale", "Scale", "1.0", t_Float},
 };
 ModeSpecOpt glow_opts = {3, glow_options, 2, glow_vars, nullptr};
 
@@ -91,7 +91,7 @@ void draw_glow(ModeInfo *mi)
     glRotatef(GLfloat(x * 360), 1, 0, 0);
     glRotatef(GLfloat(y * 360), 0, 1, 0);
     glRotatef(GLfloat(z * 360), 0, 0, 1);
-    glScalef(size, size, size);
+    glScalef(scale, scale, scale);
 
     const GLfloat colors[6][3] = {{1, 0.3f, 0.3f}, {0.3f, 1, 0.3f}, {0.3f, 0.3f, 1},
                                   {1, 1, 0.3f},    {1, 0.3f, 1},    {0.3f, 1, 1}};
