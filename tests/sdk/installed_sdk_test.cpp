@@ -92,7 +92,7 @@ protected:
         found.sort();
         QStringList expected = symbols;
         expected.sort();
-        EXPECT_EQ(found, expected);
+        EXPECT_EQ(found.join(' ').toStdString(), expected.join(' ').toStdString());
     }
 
     QTemporaryDir m_dir;
