@@ -3,8 +3,8 @@
 # Builds <OUTPUT_DIR>/<Name>.saver/Contents/{Info.json, Linux/<name>.so, Resources/...} from the saver's sources
 # and Drowsel::saver, the framework a saver links (inside Drowsel's own tree and from an installed Drowsel alike).
 # The principal class is Drowsel<Name>View. Sources that define none (with DROWSEL_PRINCIPAL_CLASS) get the host's
-# view, or its OpenGL view with GL, through a generated factory. The factory and the table
-# "<name>_drowsel_function_table" are the module's only exports.
+# view, or its OpenGL view with GL, through a generated factory. The module exports the factory, the table
+# "<name>_drowsel_function_table" and whatever else its sources mark DROWSEL_EXPORT.
 # Without OUTPUT_DIR the bundle is built in the build folder's top (in Drowsel's tree, its savers/) and installed
 # to DROWSEL_SAVER_INSTALL_DIR: lib/drowsel/savers under the install prefix, or any folder, such as the user's
 # $XDG_DATA_HOME/drowsel/savers.
@@ -66,15 +66,15 @@ __attribute__((weak, visibility("default"))) void *@principal@_create(const void
 }
 #endif
 ]] @ONLY)
-  file(CONFIGURE OUTPUT ${generated}/exports.map CONTENT "{\n  global: ${table}; ${principal}_create;\n  local: *;\n};\n")
 
   add_library(${target} MODULE ${S_SOURCES} ${generated}/${lower}_principal_class.${extension})
   target_link_libraries(${target} PRIVATE ${S_LIBS} Drowsel::saver)
-  target_link_options(${target} PRIVATE -Wl,--version-script=${generated}/exports.map -Wl,--no-undefined)
+  # What the saver marks DROWSEL_EXPORT is exported, and nothing of the framework it links.
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
   set_target_properties(${target} PROPERTIES
     PREFIX "" OUTPUT_NAME ${lower} SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${contents}/Linux
-    LINK_DEPENDS ${generated}/exports.map)
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   file(MAKE_DIRECTORY ${contents}/Resources)
   string(JSON info SET "{}" name "\"${S_NAME}\"")
   string(JSON info SET "${info}" version "\"${S_VERSION}\"")

@@ -83,12 +83,14 @@ protected:
         EXPECT_GT(lit, 100) << name.toStdString() << " drew a black picture";
     }
 
-    // A module exports its function table and its principal class factory, and nothing else.
+    // A module exports its function table and its principal class factory, and nothing else (besides the
+    // bounds of its data the linker marks).
     void expectExports(const QString &module, const QStringList &symbols)
     {
         Outcome nm = run("nm", {"-D", "--defined-only", "--format=just-symbols", module});
         ASSERT_EQ(nm.status, 0) << nm.output.toStdString();
         QStringList found = nm.output.split('\n', Qt::SkipEmptyParts);
+        found.removeIf([](const QString &s) { return s == "_edata" || s == "_end" || s == "__bss_start"; });
         found.sort();
         QStringList expected = symbols;
         expected.sort();
