@@ -1,5 +1,6 @@
 // Resources read by hacks through their display: the display selects the view, the view its database.
 #include "ombrel/ombrel_private.h"
+#include <drowsel/screenhack.h>
 #include "platform/PlatformLog.h"
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <drowsel/ombrel.h>
 
+DROWSEL_BEGIN_DECLS
+
 // Frees the pixels of n colours.
 void free_colors(Display *, Colormap, XColor *colors, int ncolors);
 
@@ -50,4 +52,6 @@ struct colormap_calls {
     int (*free_colors)(Display *, Colormap, unsigned long *pixels, int npixels, unsigned long planes);
 };
 // Null restores the display's own calls.
-void set_colormap_calls(const colormap_calls *calls);
+void set_colormap_calls(const struct colormap_calls *calls);
+
+DROWSEL_END_DECLS

@@ -5,10 +5,14 @@
 
 #include <drowsel/fps.h>
 
+DROWSEL_BEGIN_DECLS
+
 struct ModeInfo;
 
 // The fps_cb of such hacks (closure: the ModeInfo). Builds the font's display lists on its first call for
 // a ModeInfo; draws nothing.
 void vespren_gl_compute_fps(Display *, Window, fps_state *, void *closure);
 // Draws the latest text with OpenGL; nothing before the first measurement call.
-void vespren_gl_draw_fps(ModeInfo *);
+void vespren_gl_draw_fps(struct ModeInfo *);
+
+DROWSEL_END_DECLS

@@ -8,6 +8,8 @@
 
 #include <sys/time.h>
 
+DROWSEL_BEGIN_DECLS
+
 struct fps_state {
     Display *dpy;
     Window window;
@@ -39,3 +41,5 @@ double fps_compute(fps_state *, unsigned long polys, double depth);
 void fps_draw(fps_state *);
 // The host's default frame-rate callback: compute, then draw.
 void screenhack_do_fps(Display *, Window, fps_state *, void *closure);
+
+DROWSEL_END_DECLS

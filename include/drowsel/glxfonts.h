@@ -6,6 +6,8 @@
 #include <drowsel/ombrel.h>
 #include <GL/gl.h>
 
+DROWSEL_BEGIN_DECLS
+
 // Loads the font named by resource res (class "Font"), with fallbacks; builds its lists when dlist_ret
 // is given (list base + c draws character c); hands the metrics to the caller when font_ret is given.
 void load_font(Display *, const char *res, XFontStruct **font_ret, GLuint *dlist_ret);
@@ -17,3 +19,5 @@ int string_width(XFontStruct *, const char *c, int *height_ret);
 // subscripts are understood.
 void print_gl_string(Display *, XFontStruct *, GLuint font_dlist, int window_width, int window_height, GLfloat x,
                      GLfloat y, const char *string, Bool clear_background_p);
+
+DROWSEL_END_DECLS

@@ -3,6 +3,10 @@
 // A smoothly drifting orientation (three angles that speed up, slow down and now and then reverse) and a
 // Lissajous wander of position, for GL hacks. Every value is a fraction in [0, 1].
 
+#include <drowsel/cdefs.h>
+
+DROWSEL_BEGIN_DECLS
+
 struct rotator {
     double spin_x_speed, spin_y_speed, spin_z_speed;
     double wander_speed;
@@ -13,6 +17,7 @@ struct rotator {
     double d_max;
     int wander_frame;
 };
+typedef struct rotator rotator;
 
 // Null when memory cannot be had. Negative speeds abort.
 rotator *make_rotator(double spin_x_speed, double spin_y_speed, double spin_z_speed, double spin_accel,
@@ -21,3 +26,5 @@ void free_rotator(rotator *);
 // With update_p nonzero, first advance one step; null pointers are skipped.
 void get_rotation(rotator *, double *x_ret, double *y_ret, double *z_ret, int update_p);
 void get_position(rotator *, double *x_ret, double *y_ret, double *z_ret, int update_p);
+
+DROWSEL_END_DECLS

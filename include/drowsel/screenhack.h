@@ -5,33 +5,54 @@
 
 #include <drowsel/ombrel.h>
 
+DROWSEL_BEGIN_DECLS
+
 struct fps_state;
+typedef struct fps_state fps_state;
 
 // One command-line switch; tables end with a record whose option is null.
-enum : int { XrmoptionNoArg = 0, XrmoptionSepArg = 1 };
+enum DROWSEL_ENUM_BASE(int) { XrmoptionNoArg = 0, XrmoptionSepArg = 1 };
 struct XrmOptionDescRec {
     const char *option;
     const char *specifier;
     int argKind;
     void *value;
 };
+typedef struct XrmOptionDescRec XrmOptionDescRec;
 
-// A hack's description, exported by its bundle as "<bundle name in lower case>_drowsel_function_table".
+// A hack's description, exported by its bundle as "<bundle name in lower case>_drowsel_function_table",
+// a writable global with default visibility. From C or C++ (in C++ inside extern "C" { ... }):
+//
+//   DROWSEL_EXPORT struct drowsel_function_table sparkle_drowsel_function_table = {
+//       "Sparkle", sparkle_defaults, sparkle_options, NULL, NULL,
+//       sparkle_init, sparkle_draw, sparkle_reshape, sparkle_event, sparkle_free, NULL, NULL, NULL,
+//   };
+//
+// The fields, in order: progclass, defaults, options, setup_cb, setup_arg, init_cb, draw_cb, reshape_cb,
+// event_cb, free_cb, fps_cb, pick_visual_hook, validate_visual_hook. setup_cb, setup_arg, fps_cb and the two
+// visual hooks may be null; the five callbacks from init_cb to free_cb must be there once setup_cb has run.
 struct drowsel_function_table {
     const char *progclass;
+    // Default resource lines (".delay: 10000"), ended by a null.
     const char *const *defaults;
     const XrmOptionDescRec *options;
-    void (*setup_cb)(drowsel_function_table *, void *setup_arg);
+    // Runs once, before anything else, and may fill in every other field.
+    void (*setup_cb)(struct drowsel_function_table *, void *setup_arg);
     void *setup_arg;
+    // Returns the hack's state, the closure the other callbacks get.
     void *(*init_cb)(Display *, Window, void *setup_arg);
+    // Draws one frame; returns the microseconds to wait before the next.
     unsigned long (*draw_cb)(Display *, Window, void *closure);
     void (*reshape_cb)(Display *, Window, void *closure, unsigned int width, unsigned int height);
+    // True when the hack used the event.
     Bool (*event_cb)(Display *, Window, void *closure, XEvent *);
     void (*free_cb)(Display *, Window, void *closure);
+    // Null: the host's screenhack_do_fps when the frame rate is shown.
     void (*fps_cb)(Display *, Window, fps_state *, void *closure);
     Visual *(*pick_visual_hook)(Screen *);
     Bool (*validate_visual_hook)(Screen *, const char *, Visual *);
 };
+typedef struct drowsel_function_table drowsel_function_table;
 
 // Set to the hack's progclass when its view is made; every "%s: " diagnostic prints progname.
 extern const char *progname;
@@ -53,6 +74,4 @@ unsigned int get_time_resource(Display *, const char *name, const char *res_clas
 unsigned int get_seconds_resource(Display *, const char *name, const char *res_class);
 unsigned int get_minutes_resource(Display *, const char *name, const char *res_class);
 
-// Marks the symbols a saver bundle exports (its function table and its principal class factory).
-// Use inside extern "C" { ... }.
-#define DROWSEL_EXPORT __attribute__((visibility("default")))
+DROWSEL_END_DECLS

@@ -7,21 +7,25 @@
 
 #include <GL/gl.h>
 
+DROWSEL_BEGIN_DECLS
+
 struct ModeInfo;
 
 // Opaque: init_GL hands out a pointer to a value of the hack's view.
 struct GLXContextRec;
-typedef GLXContextRec *GLXContext;
+typedef struct GLXContextRec *GLXContext;
 
 // Creates the context of the view behind the hack's window (or reuses the one it has), makes it current and
 // clears it to black.
-GLXContext *init_GL(ModeInfo *mi);
+GLXContext *init_GL(struct ModeInfo *mi);
 // The host makes the context current itself before every callback that may draw: this does nothing.
-void glXMakeCurrent(Display *, Window, GLXContext);
+void glXMakeCurrent(Display *, Window, GLXContext) OMBREL_SYMBOL(glXMakeCurrent);
 // Shows the frame drawn since the last swap.
-void glXSwapBuffers(Display *, Window);
+void glXSwapBuffers(Display *, Window) OMBREL_SYMBOL(glXSwapBuffers);
 
 // Reads and discards pending OpenGL errors.
-void clear_gl_error();
+void clear_gl_error(void);
 // Returns when no OpenGL error is pending; otherwise ends the view's run with "<name> GL error: <text>".
 void check_gl_error(const char *name);
+
+DROWSEL_END_DECLS

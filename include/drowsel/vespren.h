@@ -4,15 +4,18 @@
 // taking one ModeInfo per screen, one defaults text and a table of switches and variables. The adapter
 // runs such a hack under the host's drowsel_function_table.
 //
-// A vespren hack exports its host table without macros:
+// A vespren hack exports its host table, from C or C++ (in C++ inside extern "C" { ... }):
 //
-//   static vespren_function_table engine_vespren_function_table = {"Engine", engine_defaults, ...};
-//   extern "C" DROWSEL_EXPORT drowsel_function_table engine_drowsel_function_table =
-//       vespren_drowsel_function_table(&engine_vespren_function_table, vespren_gl_compute_fps);
+//   static struct vespren_function_table engine_vespren_function_table = {"Engine", engine_defaults, ...};
+//   DROWSEL_EXPORT struct drowsel_function_table engine_drowsel_function_table =
+//       VESPREN_DROWSEL_FUNCTION_TABLE(&engine_vespren_function_table, vespren_gl_compute_fps);
 
 #include <drowsel/screenhack.h>
 
-enum vespren_type : int { t_String = 0, t_Float = 1, t_Int = 2, t_Bool = 3 };
+DROWSEL_BEGIN_DECLS
+
+enum vespren_type DROWSEL_ENUM_BASE(int) { t_String = 0, t_Float = 1, t_Int = 2, t_Bool = 3 };
+typedef enum vespren_type vespren_type;
 
 // One variable the adapter fills from the resource database before the hack's init.
 struct argtype {
@@ -22,11 +25,13 @@ struct argtype {
     const char *def;
     vespren_type type;
 };
+typedef struct argtype argtype;
 
 struct OptionStruct {
     const char *opt;
     const char *desc;
 };
+typedef struct OptionStruct OptionStruct;
 
 struct ModeSpecOpt {
     int numopts;
@@ -35,8 +40,9 @@ struct ModeSpecOpt {
     argtype *vars;
     OptionStruct *desc;
 };
+typedef struct ModeSpecOpt ModeSpecOpt;
 
-enum vespren_color_scheme : int {
+enum vespren_color_scheme DROWSEL_ENUM_BASE(int) {
     color_scheme_default = 0,
     color_scheme_uniform = 1,
     color_scheme_smooth = 2,
@@ -44,6 +50,7 @@ enum vespren_color_scheme : int {
 };
 
 struct ModeInfo;
+typedef struct ModeInfo ModeInfo;
 
 struct vespren_function_table {
     const char *progclass;
@@ -58,6 +65,7 @@ struct vespren_function_table {
     Bool (*hack_handle_events)(ModeInfo *, XEvent *);
     ModeSpecOpt *opts;
 };
+typedef struct vespren_function_table vespren_function_table;
 
 // The per-screen record, one per start of the animation.
 struct ModeInfo {
@@ -102,36 +110,41 @@ void vespren_reshape(Display *, Window, void *closure, unsigned int width, unsig
 Bool vespren_event(Display *, Window, void *closure, XEvent *);
 void vespren_free(Display *, Window, void *closure);
 
-// The host table a vespren hack exports: the adapter's setup fills in everything else.
+// The host table a vespren hack exports, as an initializer: the adapter's setup fills in everything else.
+// fps_cb may be 0 (the host's Xlib overlay) or, for OpenGL hacks, vespren_gl_compute_fps.
+#define VESPREN_DROWSEL_FUNCTION_TABLE(table, fps_cb) \
+    { 0, 0, 0, vespren_setup, (table), 0, 0, 0, 0, 0, (fps_cb), 0, 0 }
+
+#ifdef __cplusplus
+// The same table as a value, for C++ callers.
 constexpr drowsel_function_table vespren_drowsel_function_table(
     vespren_function_table *table, void (*fps_cb)(Display *, Window, fps_state *, void *closure) = nullptr)
 {
-    drowsel_function_table t{};
-    t.setup_cb = vespren_setup;
-    t.setup_arg = table;
-    t.fps_cb = fps_cb;
-    return t;
+    return VESPREN_DROWSEL_FUNCTION_TABLE(table, fps_cb);
 }
+#endif
 
 // Accessors hacks of this interface use on their ModeInfo.
-inline Display *MI_DISPLAY(const ModeInfo *mi) { return mi->dpy; }
-inline Window MI_WINDOW(const ModeInfo *mi) { return mi->window; }
-inline int MI_WIDTH(const ModeInfo *mi) { return mi->xgwa.width; }
-inline int MI_HEIGHT(const ModeInfo *mi) { return mi->xgwa.height; }
-inline int MI_SCREEN(const ModeInfo *mi) { return mi->screen_number; }
-inline int MI_NUM_SCREENS(const ModeInfo *mi) { return mi->num_screens; }
-inline Visual *MI_VISUAL(const ModeInfo *mi) { return mi->xgwa.visual; }
-inline Colormap MI_COLORMAP(const ModeInfo *mi) { return mi->xgwa.colormap; }
-inline int MI_DEPTH(const ModeInfo *mi) { return mi->xgwa.depth; }
-inline GC MI_GC(const ModeInfo *mi) { return mi->gc; }
-inline unsigned long MI_WHITE_PIXEL(const ModeInfo *mi) { return mi->white; }
-inline unsigned long MI_BLACK_PIXEL(const ModeInfo *mi) { return mi->black; }
-inline int MI_NPIXELS(const ModeInfo *mi) { return mi->npixels; }
-inline unsigned long MI_PIXEL(const ModeInfo *mi, int n) { return mi->pixels[n]; }
-inline long MI_PAUSE(const ModeInfo *mi) { return mi->pause; }
-inline long MI_CYCLES(const ModeInfo *mi) { return mi->cycles; }
-inline long MI_COUNT(const ModeInfo *mi) { return mi->batchcount; }
-inline long MI_SIZE(const ModeInfo *mi) { return mi->size; }
-inline Bool MI_IS_WIREFRAME(const ModeInfo *mi) { return mi->wireframe_p; }
-inline Bool MI_IS_FPS(const ModeInfo *mi) { return mi->fps_p; }
-inline Bool MI_IS_FULLRANDOM(const ModeInfo *mi) { return mi->fullrandom; }
+static inline Display *MI_DISPLAY(const ModeInfo *mi) { return mi->dpy; }
+static inline Window MI_WINDOW(const ModeInfo *mi) { return mi->window; }
+static inline int MI_WIDTH(const ModeInfo *mi) { return mi->xgwa.width; }
+static inline int MI_HEIGHT(const ModeInfo *mi) { return mi->xgwa.height; }
+static inline int MI_SCREEN(const ModeInfo *mi) { return mi->screen_number; }
+static inline int MI_NUM_SCREENS(const ModeInfo *mi) { return mi->num_screens; }
+static inline Visual *MI_VISUAL(const ModeInfo *mi) { return mi->xgwa.visual; }
+static inline Colormap MI_COLORMAP(const ModeInfo *mi) { return mi->xgwa.colormap; }
+static inline int MI_DEPTH(const ModeInfo *mi) { return mi->xgwa.depth; }
+static inline GC MI_GC(const ModeInfo *mi) { return mi->gc; }
+static inline unsigned long MI_WHITE_PIXEL(const ModeInfo *mi) { return mi->white; }
+static inline unsigned long MI_BLACK_PIXEL(const ModeInfo *mi) { return mi->black; }
+static inline int MI_NPIXELS(const ModeInfo *mi) { return mi->npixels; }
+static inline unsigned long MI_PIXEL(const ModeInfo *mi, int n) { return mi->pixels[n]; }
+static inline long MI_PAUSE(const ModeInfo *mi) { return mi->pause; }
+static inline long MI_CYCLES(const ModeInfo *mi) { return mi->cycles; }
+static inline long MI_COUNT(const ModeInfo *mi) { return mi->batchcount; }
+static inline long MI_SIZE(const ModeInfo *mi) { return mi->size; }
+static inline Bool MI_IS_WIREFRAME(const ModeInfo *mi) { return mi->wireframe_p; }
+static inline Bool MI_IS_FPS(const ModeInfo *mi) { return mi->fps_p; }
+static inline Bool MI_IS_FULLRANDOM(const ModeInfo *mi) { return mi->fullrandom; }
+
+DROWSEL_END_DECLS

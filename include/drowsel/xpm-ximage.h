@@ -5,7 +5,11 @@
 
 #include <drowsel/ombrel.h>
 
+DROWSEL_BEGIN_DECLS
+
 // Null when the picture is too large to hold.
 XImage *xpm_to_ximage(Display *, Visual *, Colormap, const char *const *data);
 // Reading XPM files is not supported: prints a message and exits.
-[[noreturn]] XImage *xpm_file_to_ximage(Display *, Visual *, Colormap, const char *filename);
+DROWSEL_NORETURN XImage *xpm_file_to_ximage(Display *, Visual *, Colormap, const char *filename);
+
+DROWSEL_END_DECLS
