@@ -49,7 +49,8 @@ protected:
     QString copyExample(const QString &name)
     {
         QString copy = m_dir.path() + "/" + name;
-        EXPECT_EQ(run("cp", {"-r", QString(DROWSEL_SOURCE_DIR) + "/examples/" + name, copy}).status, 0);
+        Outcome cp = run("cp", {"-r", QString(DROWSEL_SOURCE_DIR) + "/examples/" + name, copy});
+        EXPECT_EQ(cp.status, 0) << cp.output.toStdString();
         return copy;
     }
 
@@ -105,7 +106,7 @@ protected:
 TEST_F(InstalledSdk, TwoDimensionalExampleInCBuildsWithCMakeAndRunsFromItsBuildFolder)
 {
     const QString build = m_dir.path() + "/sparkle-build";
-    buildWithCMake(QString(DROWSEL_SOURCE_DIR) + "/examples/sparkle", build);
+    ASSERT_NO_FATAL_FAILURE(buildWithCMake(QString(DROWSEL_SOURCE_DIR) + "/examples/sparkle", build));
     m_env.insert("DROWSEL_SAVER_PATH", build);
     expectExports(build + "/Sparkle.saver/Contents/Linux/sparkle.so",
                   {"sparkle_drowsel_function_table", "DrowselSparkleView_create"});
@@ -118,7 +119,8 @@ TEST_F(InstalledSdk, OpenGLExampleBuildsWithCMakeAndRunsFromTheUsersDataFolder)
 {
     const QString build = m_dir.path() + "/glow-build";
     const QString savers = m_dir.path() + "/data/drowsel/savers";
-    buildWithCMake(QString(DROWSEL_SOURCE_DIR) + "/examples/glow", build, {"-DDROWSEL_SAVER_INSTALL_DIR=" + savers});
+    ASSERT_NO_FATAL_FAILURE(
+        buildWithCMake(QString(DROWSEL_SOURCE_DIR) + "/examples/glow", build, {"-DDROWSEL_SAVER_INSTALL_DIR=" + savers}));
     Outcome install = run(DROWSEL_CMAKE, {"--install", build});
     ASSERT_EQ(install.status, 0) << install.output.toStdString();
     EXPECT_TRUE(QFile::exists(savers + "/Glow.saver/Contents/Info.json"));
