@@ -45,6 +45,8 @@ static void *sparkle_init(Display *dpy, Window window, void *setup_arg)
     st->delay = get_integer_resource(dpy, "delay", "Integer");
     st->count = get_integer_resource(dpy, "count", "Integer");
     st->trails = get_boolean_resource(dpy, "trails", "Boolean");
+    if (st->delay < 0)
+        st->delay = 0;
     if (st->count < 1)
         st->count = 1;
 
