@@ -158,3 +158,10 @@ GLXContext *init_GL(ModeInfo *mi)
 {
     return drowsel_init_GL(mi->dpy, mi->window);
 }
+
+// The principal class of an OpenGL saver that brings none of its own (see DrowselView_create).
+extern "C" __attribute__((visibility("default"))) ScreenSaverView *DrowselGLView_create(const QRect &frame,
+                                                                                        bool isPreview)
+{
+    return new DrowselGLView(frame, isPreview);
+}

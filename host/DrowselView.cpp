@@ -156,3 +156,10 @@ UserDefaultsController *DrowselView::userDefaultsController()
 }
 
 
+// The principal class of a bundle that brings none of its own: a saver written in C names "DrowselView" in its
+// Info.json, or links the forwarder drowsel_add_saver generates for "Drowsel<Name>View".
+extern "C" __attribute__((visibility("default"))) ScreenSaverView *DrowselView_create(const QRect &frame,
+                                                                                      bool isPreview)
+{
+    return new DrowselView(frame, isPreview);
+}
