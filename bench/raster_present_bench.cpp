@@ -2,9 +2,10 @@
 // size that paints and flushes just the sprite's old and new squares, paced by the same kind of timer.
 // Both run at the screen's refresh rate in an 800x600 window on the X server; for each, per second of wall
 // time: the process's CPU (all its threads), the X server's CPU (read from /proc/<pid>/stat over the run),
-// and per drawn frame: the main thread's voluntary context switches (each time it blocked and was woken:
-// the loop waiting for its next timer, or a round trip to the X server) and the events the loop delivered
-// (timers, descriptor activity, update requests). The last lines give the saver's figures over the floor's.
+// and per drawn frame: the event loop's wake-ups (each time it was about to block waiting for work) and the
+// main thread's voluntary context switches (every time it blocked: the loop's waits, and round trips to
+// the X server inside Qt's flush, which syncs before painting again over a shared-memory image the server
+// may still be reading). The last line gives the saver's figures over the floor's.
 //
 //   bench_raster_present [--sprite-saver=<path to Sprite.saver>] [Google Benchmark flags]
 //
@@ -15,6 +16,7 @@
 #include "platform/FrameTimer.h"
 #include "platform/ScreenSaverView.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBackingStore>
 #include <QDeadlineTimer>
@@ -40,23 +42,10 @@
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-constexpr long kFrames = 240;
+constexpr long kWarmUpFrames = 30, kFrames = 600;
 
 QString g_saverPath = QStringLiteral(DROWSEL_BENCH_SAVER_DIR) + "/Sprite.saver";
-long g_loopEvents = 0;
-
-// Counts the events that wake the loop up or make it paint.
-class CountingApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        const QEvent::Type t = event->type();
-        if (t == QEvent::Timer || t == QEvent::SockAct || t == QEvent::UpdateRequest)
-            ++g_loopEvents;
-        return QApplication::notify(receiver, event);
-    }
-};
+long g_loopWaits = 0;
 
 double processCpuSeconds()
 {
@@ -106,7 +95,7 @@ double processCpuSeconds(pid_t pid)
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
-long mainThreadWakeUps()
+long mainThreadSwitches()
 {
     QFile status(QStringLiteral("/proc/self/task/%1/status").arg(long(syscall(SYS_gettid))));
     if (!status.open(QIODevice::ReadOnly))
@@ -118,27 +107,27 @@ long mainThreadWakeUps()
 }
 
 struct Figures {
-    double cpuPercent = 0, xServerPercent = 0, wakeUpsPerFrame = 0, eventsPerFrame = 0, fps = 0;
+    double cpuPercent = 0, xServerPercent = 0, wakeUpsPerFrame = 0, switchesPerFrame = 0, fps = 0;
 };
 Figures g_saver, g_bare;
 pid_t g_xServer = -1;
 
-// Runs the loop until `frames()` has reached kFrames more than at the start, and reports the figures.
-Figures measure(const std::function<long()> &frames)
+// Runs the loop until `frames()` has reached `count` more than at the start, and reports the figures.
+Figures measure(const std::function<long()> &frames, long count = kFrames)
 {
     const long first = frames();
     const double cpu0 = processCpuSeconds(), x0 = processCpuSeconds(g_xServer), t0 = FrameTimer::now();
-    const long wake0 = mainThreadWakeUps(), events0 = g_loopEvents;
+    const long switches0 = mainThreadSwitches(), waits0 = g_loopWaits;
     QDeadlineTimer deadline(60000);
-    while (frames() - first < kFrames && !deadline.hasExpired())
+    while (frames() - first < count && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double wall = FrameTimer::now() - t0;
     const double drawn = double(frames() - first);
     Figures f;
     f.cpuPercent = (processCpuSeconds() - cpu0) / wall * 100;
     f.xServerPercent = x0 < 0 ? -1 : (processCpuSeconds(g_xServer) - x0) / wall * 100;
-    f.wakeUpsPerFrame = double(mainThreadWakeUps() - wake0) / drawn;
-    f.eventsPerFrame = double(g_loopEvents - events0) / drawn;
+    f.wakeUpsPerFrame = double(g_loopWaits - waits0) / drawn;
+    f.switchesPerFrame = double(mainThreadSwitches() - switches0) / drawn;
     f.fps = drawn / wall;
     return f;
 }
@@ -149,7 +138,7 @@ void report(benchmark::State &state, const Figures &f)
     state.counters["cpu%"] = f.cpuPercent;
     state.counters["xserver%"] = f.xServerPercent;
     state.counters["wakeups/frame"] = f.wakeUpsPerFrame;
-    state.counters["events/frame"] = f.eventsPerFrame;
+    state.counters["ctxsw/frame"] = f.switchesPerFrame;
 }
 
 // Lets the window appear and the loop go quiet before measuring.
@@ -173,7 +162,7 @@ void BM_SaverView(benchmark::State &state)
         view->show();
         waitExposed(view->windowHandle());
         view->startAnimation();
-        measure([&] { return probe->draws; }); // warm-up: the first frames show the whole window
+        measure([&] { return probe->draws; }, kWarmUpFrames); // the first frames show the whole window
         g_saver = measure([&] { return probe->draws; });
         view->stopAnimation();
     }
@@ -241,7 +230,7 @@ void BM_BareWindow(benchmark::State &state)
         window.show();
         waitExposed(&window);
         window.start();
-        measure([&] { return window.frames; });
+        measure([&] { return window.frames; }, kWarmUpFrames);
         g_bare = measure([&] { return window.frames; });
     }
     report(state, g_bare);
@@ -262,15 +251,18 @@ int main(int argc, char **argv)
         }
     }
     BenchEnvironment environment;
-    CountingApplication app(argc, argv);
+    QApplication app(argc, argv);
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     [] { ++g_loopWaits; });
     g_xServer = findXServer();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (g_saver.fps > 0 && g_bare.fps > 0) {
-        printf("saver over bare window: cpu %.2fx, X server %.2fx, wake-ups per frame %.2f vs %.2f\n",
+        printf("saver over bare window: cpu %.2fx, X server %.2fx; per frame, loop wake-ups %.2f vs %.2f, "
+               "context switches %.2f vs %.2f\n",
                g_saver.cpuPercent / g_bare.cpuPercent,
                g_bare.xServerPercent > 0 ? g_saver.xServerPercent / g_bare.xServerPercent : -1.0,
-               g_saver.wakeUpsPerFrame, g_bare.wakeUpsPerFrame);
+               g_saver.wakeUpsPerFrame, g_bare.wakeUpsPerFrame, g_saver.switchesPerFrame, g_bare.switchesPerFrame);
     }
     return 0;
 }
