@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -40,16 +39,6 @@ struct Call {
     const char *name;
     std::function<void(Display *, Window, GC)> draw;
 };
-
-XImage *image_32(int w, int h, uint32_t fill)
-{
-    auto *data = static_cast<char *>(malloc(size_t(w) * h * 4));
-    XImage *image = XCreateImage(nullptr, nullptr, 32, ZPixmap, 0, data, unsigned(w), unsigned(h), 32, 0);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            XPutPixel(image, x, y, fill);
-    return image;
-}
 
 } // namespace
 
@@ -90,7 +79,8 @@ TEST_F(Damage, EveryPixelACallChangesLiesInItsDamage)
              XDrawImageString(d, w, g, 20, 20, "Aj", 2);
          }},
         {"32-bit image", [](Display *d, Window w, GC g) {
-             XImage *image = image_32(9, 5, 0xff00ff00);
+             XFillRectangle(d, w, g, 0, 0, 4, 4);
+             XImage *image = XGetImage(d, w, 0, 0, 9, 5, AllPlanes, ZPixmap);
              XPutImage(d, w, g, image, 0, 0, 30, 20, 9, 5);
              XDestroyImage(image);
          }},
