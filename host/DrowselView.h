@@ -7,6 +7,7 @@
 #include <drowsel/yarandom.h>
 
 #include <QImage>
+#include <QRegion>
 
 #include <memory>
 #include <vector>
@@ -43,6 +44,9 @@ public:
     QWidget *configureSheet() override;
     static bool performGammaFade() { return true; }
 
+    // Device-pixel rectangles as the region of logical pixels that covers them, rounded outward.
+    static QRegion logicalRegion(const std::vector<QRect> &deviceRects, double ratio);
+
     // Offers a platform event to the hack as an X event of the given type; true when the hack took it.
     bool doEvent(QInputEvent *event, int type);
 
@@ -64,6 +68,12 @@ protected:
     void failRun(const std::string &reason, bool freeHack);
 
     virtual void resizeContext() {}
+    // Shows a drawn frame, from its tick: the rectangles of the root window's surface that the frame
+    // touched are painted and flushed before the tick returns; a frame that drew nothing shows nothing.
+    virtual void presentFrame();
+    // The surface's rectangles touched since the last call, in the view's logical pixels, leaving none
+    // behind.
+    QRegion takeDamagedRegion();
 
     drowsel_function_table *findFunctionTable();
     void setShellPath();

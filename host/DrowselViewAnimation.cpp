@@ -11,9 +11,11 @@
 #include "platform/PlatformLog.h"
 #include <drowsel/yarandom.h>
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 DrowselView::~DrowselView()
 {
@@ -109,7 +111,7 @@ void DrowselView::animateOneFrame()
     ++m_counters.framesDrawn;
     XSync(xdpy, False);
     // The frame reaches the screen once, after the draw: nothing shows half a frame.
-    update();
+    presentFrame();
     // The next frame is due the delay after this draw ended, on the monotonic clock.
     m_lastFrameEnd = FrameTimer::now();
     next_frame_time = m_lastFrameEnd + double(uint32_t(delay)) / 1000000.0;
@@ -182,6 +184,7 @@ GraphicsContext *DrowselView::rootContext()
     if (!m_rootContext) {
         resizeSurface();
         m_rootContext = std::make_unique<GraphicsContext>(&m_surface);
+        m_rootContext->trackDamage();
     }
     return m_rootContext.get();
 }
@@ -248,7 +251,36 @@ QImage DrowselView::renderedFrame()
     return failure().isEmpty() ? m_surface.copy() : failureImage();
 }
 
-void DrowselView::paintEvent(QPaintEvent *)
+void DrowselView::presentFrame()
+{
+    QRegion damaged = takeDamagedRegion();
+    // repaint, not update: painted and flushed now, with no update request left to wake the loop again.
+    if (!damaged.isEmpty())
+        repaint(damaged);
+}
+
+QRegion DrowselView::takeDamagedRegion()
+{
+    return m_rootContext ? logicalRegion(m_rootContext->takeDamage(), devicePixelRatioF()) : QRegion();
+}
+
+QRegion DrowselView::logicalRegion(const std::vector<QRect> &deviceRects, double ratio)
+{
+    QRegion region;
+    for (const QRect &r : deviceRects) {
+        if (ratio == 1.0) {
+            region += r;
+            continue;
+        }
+        // A device pixel that a logical one covers in part still needs that logical pixel repainted.
+        const int left = int(std::floor(r.left() / ratio)), top = int(std::floor(r.top() / ratio));
+        const int right = int(std::ceil((r.right() + 1) / ratio)), bottom = int(std::ceil((r.bottom() + 1) / ratio));
+        region += QRect(left, top, right - left, bottom - top);
+    }
+    return region;
+}
+
+void DrowselView::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     if (!failure().isEmpty()) {
@@ -262,5 +294,10 @@ void DrowselView::paintEvent(QPaintEvent *)
         return;
     }
     m_surface.setDevicePixelRatio(devicePixelRatioF());
-    p.drawImage(QPointF(0, 0), m_surface);
+    // Only the region asked for, one rectangle at a time: under a rectangular clip the surface is copied
+    // as it is, pixel for pixel, whatever the ratio; a frame's few small rectangles cost what they cover.
+    for (const QRect &r : event->region()) {
+        p.setClipRect(r);
+        p.drawImage(QPointF(0, 0), m_surface);
+    }
 }

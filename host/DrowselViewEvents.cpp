@@ -84,7 +84,7 @@ bool DrowselView::doEvent(QInputEvent *event, int type)
     if (taken) {
         event->accept();
         // What the hack drew in answer shows with the next frame or now, whichever comes first.
-        update();
+        update(takeDamagedRegion());
     }
     return taken;
 }

@@ -34,6 +34,7 @@ void move_within(GraphicsContext *context, const QRect &from, const QPoint &to)
         for (int i = from.height() - 1; i >= 0; i--)
             memmove(context->scanLine(to.y() + i) + to.x(), context->scanLine(from.y() + i) + from.x(), bytes);
     }
+    context->addDamage(QRect(to, from.size()));
 }
 
 // Clips S and D together against both frames, in context coordinates. True when anything was cut.

@@ -1,6 +1,8 @@
 // The display, its one screen and visual, and the root window that stands for the host view.
 #include "ombrel/ombrel_private.h"
 
+#include "platform/GraphicsContext.h"
+
 #include <QImage>
 
 #include <cstdlib>
@@ -47,6 +49,8 @@ void ombrel_window_resized(Display *d, Window w)
     d->screen_number = screen < 0 ? 0 : screen;
     delete w->snapshot;
     w->snapshot = nullptr;
+    // A window of a new size is shown whole again.
+    w->context->addDamage(QRect(0, 0, w->context->width(), w->context->height()));
 }
 
 void ombrel_free_display(Display *d)

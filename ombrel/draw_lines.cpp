@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -24,10 +25,12 @@ std::vector<QPoint> absolute_points(const XPoint *points, int count, int mode)
     return result;
 }
 
+// Returns the device rectangle of the points it painted.
 template <GraphicsContext::BlendMode Mode>
-void put_points(GraphicsContext *context, int column, int row, const XPoint *points, int count, int mode, uint32_t argb)
+QRect put_points(GraphicsContext *context, int column, int row, const XPoint *points, int count, int mode, uint32_t argb)
 {
     const int width = context->width(), height = context->height();
+    int left = width, top = height, right = -1, bottom = -1;
     int x = 0, y = 0;
     for (int i = 0; i < count; i++) {
         if (mode == CoordModePrevious && i > 0) {
@@ -41,8 +44,11 @@ void put_points(GraphicsContext *context, int column, int row, const XPoint *poi
         if (unsigned(px) < unsigned(width) && unsigned(py) < unsigned(height)) {
             uint32_t *pixel = context->scanLine(py) + px;
             *pixel = GraphicsContext::blendPixel(*pixel, argb, Mode);
+            left = std::min(left, px), right = std::max(right, px);
+            top = std::min(top, py), bottom = std::max(bottom, py);
         }
     }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // Points straight into the pixels, when neither a clip nor a translucent color is involved.
@@ -51,9 +57,11 @@ bool draw_points_fast(Drawable d, GC gc, const XPoint *points, int count, int mo
     int column, row;
     if (gc->gcv.clip_mask || d->context->hasClip() || !device_origin(d, &column, &row))
         return false;
+    QRect painted;
     RasterBlend::withMode(blend_mode_for_function(gc->gcv.function), [&](auto blend) {
-        put_points<decltype(blend)::value>(d->context, column, row, points, count, mode, argb);
+        painted = put_points<decltype(blend)::value>(d->context, column, row, points, count, mode, argb);
     });
+    d->context->addDamage(painted);
     return true;
 }
 
@@ -68,6 +76,10 @@ bool draw_line_fast(Drawable d, GC gc, int x1, int y1, int x2, int y2)
     if (!target)
         return false;
     rasterStrokeSegment(*target, column + x1, row + y1, column + x2, row + y2, 1, gcv.cap_style == CapProjecting);
+    // The band, its caps and their soft ends stay within two pixels of the end points.
+    d->context->addDamage(QRect(QPoint(column + std::min(x1, x2), row + std::min(y1, y2)),
+                                QPoint(column + std::max(x1, x2), row + std::max(y1, y2)))
+                              .adjusted(-2, -2, 2, 2));
     return true;
 }
 
@@ -82,8 +94,10 @@ int XDrawPoint(Display *dpy, Drawable d, GC gc, int x, int y)
         !gc->gcv.clip_mask && !d->context->hasClip() && device_origin(d, &column, &row)) {
         const int px = column + short(x), py = row + short(y);
         GraphicsContext *context = d->context;
-        if (unsigned(px) < unsigned(context->width()) && unsigned(py) < unsigned(context->height()))
+        if (unsigned(px) < unsigned(context->width()) && unsigned(py) < unsigned(context->height())) {
             context->scanLine(py)[px] = uint32_t(pixel);
+            context->addDamage(QRect(px, py, 1, 1));
+        }
         drawable_changed(d);
         return 0;
     }

@@ -36,6 +36,7 @@ bool fill_ellipse_fast(Drawable d, GC gc, int x, int y, unsigned int width, unsi
     if (!target)
         return false;
     rasterFillEllipse(*target, column + x, row + y, int(width), int(height));
+    d->context->addDamage(QRect(column + x - 1, row + y - 1, int(width) + 2, int(height) + 2));
     return true;
 }
 

@@ -57,6 +57,7 @@ void put_image_1(Drawable d, GC gc, XImage *image, int src_x, int src_y, int des
             for (int x = x0; x < x1; x++)
                 line[x] = GraphicsContext::blendPixel(line[x], colors[bit(x, y)], mode);
         }
+        context->addDamage(QRect(column + dest_x + x0, row + dest_y + y0, x1 - x0, y1 - y0));
         return;
     }
     // The stencil as a mask: clear bits pass, set bits block.

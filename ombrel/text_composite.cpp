@@ -69,6 +69,7 @@ void composite_text(GraphicsContext *context, const TextRun &run)
             QRect area = QRect(p->left, p->top, p->glyph->width, p->glyph->height) & QRect(0, 0, width, height);
             if (area.isEmpty())
                 continue;
+            context->addDamage(area);
             auto paintArea = [&](const QRect &r) {
                 for (int row = r.top(); row <= r.bottom(); ++row)
                     paint(*p, row, r.left(), r.right() + 1);

@@ -53,12 +53,16 @@ inline void composite_glyphs(const Mix &mix, GraphicsContext *context, const Tex
     TextGlyphs *glyphs = run.glyphs;
     const int baseline = run.y;
     double pen = run.x;
+    // The box of the glyphs' masks, for the surface's damage.
+    int inkLeft = width, inkTop = height, inkRight = 0, inkBottom = 0;
     for (const char *c = run.s, *end = run.s + run.n; c != end; ++c) {
         const Glyph &g = glyphs->glyph((unsigned char)*c, antialiased);
         const int left = round_half_up(pen) + g.left, top = baseline + g.top;
         pen += g.advance;
         if (!g.weights)
             continue;
+        inkLeft = std::min(inkLeft, left), inkRight = std::max(inkRight, left + g.width);
+        inkTop = std::min(inkTop, top), inkBottom = std::max(inkBottom, top + g.height);
         if (left >= 0 && left + g.stride <= width && top >= 0 && top + g.height <= height) {
             mix.rows(pixels + top * pitch + left, pitch, g.weights, g.stride, g.height);
             continue;
@@ -67,6 +71,7 @@ inline void composite_glyphs(const Mix &mix, GraphicsContext *context, const Tex
         if (first < last && left < width && left + g.width > 0)
             mix_clipped(pixels + (top + first) * pitch, pitch, g, left, first, last, width, argb);
     }
+    context->addDamage(QRect(inkLeft, inkTop, inkRight - inkLeft, inkBottom - inkTop));
 }
 
 struct MixPortable {

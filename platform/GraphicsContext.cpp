@@ -72,6 +72,28 @@ void GraphicsContext::rebind()
     m_bytesPerLine = m_target->bytesPerLine();
     m_width = m_target->width();
     m_height = m_target->height();
+    if (m_damage)
+        m_damage->setBounds(QSize(m_width, m_height));
+}
+
+void GraphicsContext::trackDamage()
+{
+    if (!m_damage)
+        m_damage = std::make_unique<SurfaceDamage>();
+    m_damage->setBounds(QSize(m_width, m_height));
+}
+
+void GraphicsContext::recordDamage(const QRect &deviceRect)
+{
+    m_damage->add(m_state.clipped ? deviceRect & m_state.clip.boundingRect() : deviceRect);
+}
+
+void GraphicsContext::damagePainted(const QRectF &deviceArea, double margin)
+{
+    if (!m_damage)
+        return;
+    const int m = int(std::ceil(margin));
+    recordDamage(deviceArea.toAlignedRect().adjusted(-m, -m, m, m));
 }
 
 void GraphicsContext::endPainter()
@@ -242,6 +264,10 @@ void GraphicsContext::strokePath()
     // stroker draws it without building an outline.
     if (m_state.lineWidth <= 1)
         pen.setCosmetic(true);
+    // A miter reaches up to the limit times the pen's width from its join point; caps and joins of other
+    // kinds reach less.
+    const double reach = std::max(1.0, m_state.lineWidth) * (m_state.join == LineJoin::Miter ? 5.0 : 1.0);
+    damagePainted(flipped(m_path.controlPointRect()), reach + 1);
     painter(QTransform()).strokePath(m_path, pen);
     beginPath();
 }
@@ -249,6 +275,7 @@ void GraphicsContext::strokePath()
 void GraphicsContext::fillPath(FillRule rule)
 {
     m_path.setFillRule(rule == FillRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    damagePainted(flipped(m_path.controlPointRect()), 1);
     painter(QTransform()).fillPath(m_path, m_state.fill);
     beginPath();
 }
@@ -257,6 +284,7 @@ void GraphicsContext::fillRect(const QRectF &rect)
 {
     if (fillRectFast(rect))
         return;
+    damagePainted(flipped(m_state.transform.mapRect(rect)), 1);
     painter(m_state.transform).fillRect(rect, m_state.fill);
 }
 
@@ -292,6 +320,7 @@ void GraphicsContext::fillDeviceRect(const QRect &rect, uint32_t argb, BlendMode
     QRect area = rect.intersected(QRect(0, 0, m_width, m_height));
     if (area.isEmpty())
         return;
+    addDamage(area);
     uchar *bits = pixels();
     auto fillPiece = [&](const QRect &piece) {
         for (int row = piece.top(); row <= piece.bottom(); row++)
@@ -330,6 +359,7 @@ void GraphicsContext::drawImage(const QRectF &rect, const QImage &image, bool so
     bool exact = QRectF(whole) == device && whole.size() == image.size() &&
                  (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32);
     if (!exact) {
+        damagePainted(device, 1);
         QPainter &p = painter(QTransform());
         p.resetTransform();
         p.drawImage(device, image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32));
@@ -338,6 +368,7 @@ void GraphicsContext::drawImage(const QRectF &rect, const QImage &image, bool so
     QRect area = whole.intersected(QRect(0, 0, m_width, m_height));
     if (area.isEmpty())
         return;
+    addDamage(area);
     uchar *bits = pixels();
     const uchar *sourceBits = image.constBits();
     const qsizetype sourceStride = image.bytesPerLine();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PlatformExport.h"
+#include "platform/SurfaceDamage.h"
 
 #include <QColor>
 #include <QImage>
@@ -36,6 +37,19 @@ public:
     // Aims the context at another image (the root window's surface after a resize).
     void setTarget(QImage *target);
     QImage *target() const { return m_target; }
+
+    // Records from now on which device rectangles the drawing touches (a shown surface; images that are
+    // never shown record nothing). Drawing code that writes pixels itself reports what it wrote with
+    // addDamage, in device rows (top-left origin); the rectangle is clipped to the surface and the clip.
+    void trackDamage();
+    bool tracksDamage() const { return m_damage != nullptr; }
+    void addDamage(const QRect &deviceRect)
+    {
+        if (m_damage)
+            recordDamage(deviceRect);
+    }
+    // The rectangles touched since the last call; empty when nothing was drawn or nothing is tracked.
+    std::vector<QRect> takeDamage() { return m_damage ? m_damage->take() : std::vector<QRect>(); }
 
     void saveState();
     void restoreState();
@@ -141,10 +155,16 @@ private:
     };
 
     void rebind();
+    void recordDamage(const QRect &deviceRect);
+    // What the painter is about to paint inside deviceArea, give or take margin pixels of pen and
+    // antialiasing.
+    void damagePainted(const QRectF &deviceArea, double margin);
     QPainter &painter(const QTransform &user);
     void endPainter();
     QRegion maskRegion(const QImage &mask);
     QPointF map(double x, double y) const { return m_state.transform.map(QPointF(x, y)); }
+    // A rectangle of base coordinates (y up) in device rows (y down).
+    QRectF flipped(const QRectF &r) const { return QRectF(r.x(), m_height - r.y() - r.height(), r.width(), r.height()); }
     bool fillRectFast(const QRectF &rect);
 
     QImage *m_target;
@@ -152,6 +172,7 @@ private:
     qsizetype m_bytesPerLine = 0;
     int m_width = 0;
     int m_height = 0;
+    std::unique_ptr<SurfaceDamage> m_damage;
     QImage m_canvas; // wraps the target's memory; the painter draws here
     std::unique_ptr<QPainter> m_painter;
     quint64 m_painterClipSerial = ~0ull;

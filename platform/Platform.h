@@ -21,7 +21,8 @@
 //   Bundle                 a saver bundle: Info, resources, module, data symbols (its function table's
 //                          name), principal class, and which bundle holds the code of an object
 //   GraphicsContext        a 2-D drawing context over an image, origin bottom-left, y up; RasterBlend, its
-//                          per-pixel blends for drawing code that writes pixels itself
+//                          per-pixel blends for drawing code that writes pixels itself; SurfaceDamage, the
+//                          rectangles a shown surface's drawing touched
 //   FontFace               a font face by name and pixel size, with per-character metrics
 //   ImageFile              a picture file of any format the image readers know: size, orientation tag,
 //                          decoding (refusing damaged, cut-off or oversized files)
@@ -49,5 +50,6 @@
 #include "platform/RunLoopInput.h"
 #include "platform/RunLoopTimer.h"
 #include "platform/ScreenSaverView.h"
+#include "platform/SurfaceDamage.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserDefaultsController.h"

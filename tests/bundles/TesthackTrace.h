@@ -26,4 +26,7 @@ struct TesthackTrace {
     // When set, the next callback of this name ("init", "draw", "reshape", "event", "timeout", "free") ends
     // its view's run with a fatal error, "<name> failed on purpose"; then it is cleared.
     const char *fatal_in;
+    // When fill_width is set, each draw fills this rectangle of the window in white.
+    int fill_x, fill_y;
+    unsigned int fill_width, fill_height;
 };

@@ -68,9 +68,16 @@ void *testhack_init(Display *dpy, Window w, void *)
     return &testhack_trace;
 }
 
-unsigned long testhack_draw(Display *, Window, void *)
+unsigned long testhack_draw(Display *dpy, Window w, void *)
 {
     ++testhack_trace.draws;
+    if (testhack_trace.fill_width) {
+        GC gc = XCreateGC(dpy, w, 0, nullptr);
+        XSetForeground(dpy, gc, 0xffffffff);
+        XFillRectangle(dpy, w, gc, testhack_trace.fill_x, testhack_trace.fill_y, testhack_trace.fill_width,
+                       testhack_trace.fill_height);
+        XFreeGC(dpy, gc);
+    }
     testhack_trace.progname_in_draw = progname;
     const char *classpath = getenv("DROWSEL_CLASSPATH");
     snprintf(testhack_trace.classpath_in_draw, sizeof testhack_trace.classpath_in_draw, "%s",
