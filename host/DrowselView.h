@@ -64,6 +64,8 @@ protected:
     void failRun(const std::string &reason, bool freeHack);
 
     virtual void resizeContext() {}
+    // Shows the frame just drawn; the base view repaints from its root window's surface.
+    virtual void presentFrame();
 
     drowsel_function_table *findFunctionTable();
     void setShellPath();

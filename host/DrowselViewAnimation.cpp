@@ -109,7 +109,7 @@ void DrowselView::animateOneFrame()
     ++m_counters.framesDrawn;
     XSync(xdpy, False);
     // The frame reaches the screen once, after the draw: nothing shows half a frame.
-    update();
+    presentFrame();
     // The next frame is due the delay after this draw ended, on the monotonic clock.
     m_lastFrameEnd = FrameTimer::now();
     next_frame_time = m_lastFrameEnd + double(uint32_t(delay)) / 1000000.0;
@@ -118,6 +118,11 @@ void DrowselView::animateOneFrame()
     double refresh = refreshPeriod();
     m_frameSlot = (m_tickDue > 0 && start >= m_tickDue && start - m_tickDue < refresh) ? m_tickDue : start;
     scheduleNextFrame(start);
+}
+
+void DrowselView::presentFrame()
+{
+    update();
 }
 
 // Arms the view's timer for the moment the next frame is due, and no sooner than one refresh period after
