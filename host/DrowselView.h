@@ -66,6 +66,9 @@ protected:
     virtual void resizeContext() {}
     // Shows the frame just drawn; the base view repaints from its root window's surface.
     virtual void presentFrame();
+    // Whether the view shows its root window's surface. One that does not (its hack draws with OpenGL) keeps
+    // that surface as untouched memory, and does not clear it when the hack starts.
+    virtual bool showsRootSurface() const { return true; }
 
     drowsel_function_table *findFunctionTable();
     void setShellPath();
