@@ -42,6 +42,9 @@ public:
         setSurfaceType(QSurface::OpenGLSurface);
         // Keyboard focus stays with the view's own window, where shortcuts and focus chains work.
         setFlag(Qt::WindowDoesNotAcceptFocus);
+        // The pointer over the window looks as the view asks (hidden while a saver runs full screen).
+        m_view->installEventFilter(this);
+        followCursor();
     }
     void setContext(WindowGLContext *context) { m_context = context; }
 
@@ -69,6 +72,12 @@ protected:
             return QWindow::event(event);
         }
     }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view && event->type() == QEvent::CursorChange)
+            followCursor();
+        return false;
+    }
     void exposeEvent(QExposeEvent *) override
     {
         if (m_context && isExposed())
@@ -76,6 +85,13 @@ protected:
     }
 
 private:
+    void followCursor()
+    {
+        if (m_view->testAttribute(Qt::WA_SetCursor))
+            setCursor(m_view->cursor());
+        else
+            unsetCursor();
+    }
     bool forward(QEvent *event)
     {
         std::unique_ptr<QEvent> copy(event->clone());

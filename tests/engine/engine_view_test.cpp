@@ -369,6 +369,8 @@ TEST(EngineView, DrawsIntoANativeOpenGLWindowCoveringTheView)
     view->resize(400, 300);
     drawMore(view.get(), 1);
     EXPECT_EQ(surface->geometry(), QRect(0, 0, 400, 300)) << "the window follows the view's size";
+    view->setCursor(Qt::BlankCursor);
+    EXPECT_EQ(surface->cursor().shape(), Qt::BlankCursor) << "the window's pointer is the view's";
     view->stopAnimation();
 
     auto offScreen = makeEngine("BMW M3");
