@@ -4,10 +4,13 @@
 #include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QOpenGLWidget>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +53,17 @@ void BM_EngineFrameBare(benchmark::State &state)
 }
 BENCHMARK(BM_EngineFrameBare)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// From making the view to its first frame composed in its window (the GL widget's frame swapped).
+// The native window a view on screen draws into.
+QWindow *glSurfaceOf(ScreenSaverView *view)
+{
+    for (QWindow *w : QGuiApplication::allWindows())
+        if (w->parent() && w->parent() == view->windowHandle() && w->surfaceType() == QSurface::OpenGLSurface)
+            return w;
+    return nullptr;
+}
+
+// From making the view to its first frame in its window: drawn, and the window exposed (a frame drawn before
+// the exposure is swapped at it).
 double firstFrameShownMs()
 {
     QElapsedTimer clock;
@@ -58,16 +71,48 @@ double firstFrameShownMs()
     auto view = makeEngineView(QSize(800, 600), true);
     view->startAnimation();
     view->animateOneFrame();
-    bool shown = false;
-    if (auto *gl = view->findChild<QOpenGLWidget *>()) {
-        QObject::connect(gl, &QOpenGLWidget::frameSwapped, [&] { shown = true; });
-        while (!shown && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    auto shown = [&] {
+        QWindow *surface = glSurfaceOf(view.get());
+        return surface && surface->isExposed() && view->runCounters().framesDrawn > 0;
+    };
+    while (!shown() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     double ms = double(clock.nsecsElapsed()) / 1e6;
+    bool ok = shown();
     view->stopAnimation();
-    return shown ? ms : -1;
+    return ok ? ms : -1;
 }
+
+// Times the main thread woke from its event loop per frame drawn, an Engine view on screen running freely at
+// the pace its frames ask for.
+void BM_EngineWakeupsPerFrameOnScreen(benchmark::State &state)
+{
+    if (QGuiApplication::platformName() != "xcb") {
+        state.SkipWithError("needs an X server");
+        return;
+    }
+    auto view = std::unique_ptr<ScreenSaverView>(g_bundle->principalClass()(QRect(0, 0, kWidth, kHeight), true));
+    view->show();
+    view->startAnimation();
+    long wakeups = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++wakeups; });
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+    for (auto _ : state) {
+        wakeups = 0;
+        long before = view->runCounters().framesDrawn;
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        long frames = view->runCounters().framesDrawn - before;
+        state.counters["frames"] = double(frames);
+        state.counters["wakeups_per_frame"] = double(wakeups) / double(frames);
+    }
+    QObject::disconnect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, nullptr, nullptr);
+    view->stopAnimation();
+}
+BENCHMARK(BM_EngineWakeupsPerFrameOnScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_EngineFirstFrameShown(benchmark::State &state)
 {

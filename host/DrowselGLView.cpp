@@ -8,8 +8,6 @@
 DrowselGLView::DrowselGLView(const QRect &frame, bool isPreview, QWidget *parent)
     : DrowselView(frame, isPreview, parent)
 {
-    // The context comes at the hack's first init_GL, after the window is on screen; its widget comes now.
-    GLContext::prepareOnScreen(this);
 }
 
 DrowselGLView::~DrowselGLView() = default;
@@ -100,6 +98,13 @@ void DrowselGLView::frameSizeChanged()
     // The on-screen context's widget covers the view at once; the hack reshapes on its next frame.
     if (ogl_ctx && !ogl_ctx->isOffScreen())
         ogl_ctx->update();
+}
+
+// The hack's swap showed the frame; nothing is repainted after it.
+void DrowselGLView::presentFrame()
+{
+    if (!ogl_ctx)
+        DrowselView::presentFrame();
 }
 
 void DrowselGLView::paintEvent(QPaintEvent *event)

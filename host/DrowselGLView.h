@@ -39,6 +39,8 @@ protected:
     void resizeContext() override;
     void frameSizeChanged() override;
     void paintEvent(QPaintEvent *event) override;
+    void presentFrame() override;
+    bool showsRootSurface() const override { return false; }
 
 private:
     // Deletes the frame-rate meter's glyph lists, which the host made in the hack's context.

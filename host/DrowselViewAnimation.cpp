@@ -14,6 +14,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -68,7 +70,8 @@ void DrowselView::animateOneFrame()
         // This view's own stream: re-seeding it leaves every other view's sequence as it was.
         ya_rand_init(0);
         XSetWindowBackground(xdpy, xwindow, get_pixel_resource(xdpy, nullptr, "background", "Background"));
-        XClearWindow(xdpy, xwindow);
+        if (showsRootSurface())
+            XClearWindow(xdpy, xwindow);
         setMouseTracking(true);
         if (!runHack([&] { xdata = dwft->init_cb(xdpy, xwindow, dwft->setup_arg); }))
             return;
@@ -189,6 +192,32 @@ GraphicsContext *DrowselView::rootContext()
     return m_rootContext.get();
 }
 
+namespace {
+
+// An image whose memory the kernel provides page by page on first touch: until X calls draw into it, it
+// takes address space only.
+QImage untouchedImage(QSize size)
+{
+    struct Mapping {
+        void *address;
+        size_t bytes;
+    };
+    const size_t bytes = size_t(size.width()) * 4 * size_t(size.height());
+    void *address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED)
+        return QImage(size, QImage::Format_RGB32);
+    return QImage(static_cast<uchar *>(address), size.width(), size.height(), size.width() * 4,
+                  QImage::Format_RGB32,
+                  [](void *info) {
+                      auto *m = static_cast<Mapping *>(info);
+                      munmap(m->address, m->bytes);
+                      delete m;
+                  },
+                  new Mapping{address, bytes});
+}
+
+} // namespace
+
 // The root window's surface follows the view's size; what was drawn stays at the top-left corner, and
 // the new area shows the window's background until the hack draws there.
 void DrowselView::resizeSurface()
@@ -196,6 +225,12 @@ void DrowselView::resizeSurface()
     QSize size = frameSize().toSize().expandedTo(QSize(1, 1));
     if (m_surface.size() == size)
         return;
+    if (!showsRootSurface()) {
+        m_surface = untouchedImage(size);
+        if (m_rootContext)
+            m_rootContext->setTarget(&m_surface);
+        return;
+    }
     QImage next(size, QImage::Format_RGB32);
     next.fill(QColor::fromRgba(xwindow ? QRgb(xwindow->window.background) : 0xff000000));
     if (!m_surface.isNull()) {

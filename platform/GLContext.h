@@ -34,9 +34,10 @@ struct DROWSEL_PLATFORM_API GLPixelFormat {
     int effectiveSamples() const;
 };
 
-// The OpenGL context of a view, compatibility profile. On screen it belongs to a QOpenGLWidget child that covers
-// the view and keeps its framebuffer between frames; off screen (no window system, or a view never shown) it is
-// a context of Mesa's EGL without a window system drawing into a framebuffer object of the view's size.
+// The OpenGL context of a view, compatibility profile. On screen it draws into a native window of its own that
+// covers the view, and a flush swaps that window's buffers; off screen (no window system, or a view never
+// shown) it is a context of Mesa's EGL without a window system drawing into a framebuffer object of the view's
+// size.
 class DROWSEL_PLATFORM_API GLContext {
 public:
     virtual ~GLContext();
@@ -46,17 +47,13 @@ public:
     static std::unique_ptr<GLContext> create(QWidget *view, const GLPixelFormat &format, bool offScreen);
     // Whether a view should draw off screen: not shown on a screen, or no window system to show it.
     static bool wantsOffScreen(const QWidget *view);
-    // Makes ready, hidden, the widget that the view's on-screen context will draw into, so that the view's
-    // window is made for OpenGL when first shown. Call it before the window is shown; create() takes the
-    // widget, or removes it when the context is made off screen.
-    static void prepareOnScreen(QWidget *view);
 
     virtual void makeCurrent() = 0;
     // Clears the thread's current context.
     virtual void doneCurrent() = 0;
     // Follows the view's current size.
     virtual void update() = 0;
-    // Shows what was drawn since the last flush.
+    // Shows what was drawn since the last flush: on screen, one swap of the window's buffers.
     virtual void flushBuffer() = 0;
     virtual void setSwapInterval(int interval) = 0;
     // The last frame, in device pixels.

@@ -14,6 +14,9 @@
 
 namespace {
 
+// Whether this process made an EGL context: until it has, asking EGL anything would load its driver for nothing.
+bool g_madeContext = false;
+
 EGLDisplay surfacelessDisplay()
 {
     static EGLDisplay display = [] {
@@ -62,6 +65,7 @@ std::unique_ptr<GLContext> OffscreenGLContext::create(QWidget *view, const GLPix
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT)
         return nullptr;
+    g_madeContext = true;
     int samples = format.effectiveSamples();
     if (samples > 0) {
         GLint most = 0;
@@ -82,7 +86,7 @@ std::unique_ptr<GLContext> OffscreenGLContext::create(QWidget *view, const GLPix
 
 void OffscreenGLContext::releaseCurrent()
 {
-    if (eglGetCurrentContext() != EGL_NO_CONTEXT)
+    if (g_madeContext && eglGetCurrentContext() != EGL_NO_CONTEXT)
         eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 

@@ -8,8 +8,9 @@
 //                          flag, start/stop, a configure sheet, event handlers named after the events,
 //                          its size in device pixels and its place on the screens
 //   GLContext              the OpenGL context of a view (a window surface of its own, or an off-screen
-//                          framebuffer), made from a pixel format; OffscreenGLContext, the one that needs
-//                          no window system
+//                          framebuffer), made from a pixel format; WindowGLContext, the one that draws into
+//                          a native window covering the view; OffscreenGLContext, the one that needs no
+//                          window system
 //   UserDefaults           one preferences domain: volatile arguments over saved values over registered
 //                          defaults, typed values, atomic saves, other processes' saves seen within 1 ms;
 //                          a saver's domain name
@@ -51,5 +52,6 @@
 #include "platform/RunLoopTimer.h"
 #include "platform/ScreenSaverView.h"
 #include "platform/SurfaceDamage.h"
+#include "platform/WindowGLContext.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserDefaultsController.h"

@@ -14,7 +14,7 @@ if(NOT TARGET Drowsel::saver)
     IMPORTED_LOCATION "${_drowsel_prefix}/lib/${_drowsel_saver_file}"
     IMPORTED_LINK_INTERFACE_LANGUAGES CXX
     INTERFACE_INCLUDE_DIRECTORIES "${_drowsel_prefix}/include"
-    INTERFACE_LINK_LIBRARIES "Drowsel::platform;$<LINK_ONLY:Qt6::OpenGLWidgets>;$<LINK_ONLY:Qt6::OpenGL>;$<LINK_ONLY:Qt6::Widgets>;$<LINK_ONLY:Qt6::Gui>;$<LINK_ONLY:Qt6::Core>;$<LINK_ONLY:pugixml::pugixml>;OpenGL::GLU;OpenGL::GL")
+    INTERFACE_LINK_LIBRARIES "Drowsel::platform;$<LINK_ONLY:Qt6::Widgets>;$<LINK_ONLY:Qt6::Gui>;$<LINK_ONLY:Qt6::Core>;$<LINK_ONLY:pugixml::pugixml>;OpenGL::GLU;OpenGL::GL")
 endif()
 unset(_drowsel_prefix)
 unset(_drowsel_platform_file)

@@ -192,7 +192,9 @@ void init_engine(ModeInfo *mi)
 
     build_lists(e);
 
-    load_font(mi->dpy, "titleFont", &e->xfont, &e->font_dlist);
+    // Only a run that shows the title pays for its font.
+    if (do_titles)
+        load_font(mi->dpy, "titleFont", &e->xfont, &e->font_dlist);
 }
 
 Bool engine_handle_event(ModeInfo *mi, XEvent *event)

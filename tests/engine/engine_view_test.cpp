@@ -335,28 +335,100 @@ TEST(EngineView, DrawsInsideAnotherProgramsWindow)
     EXPECT_GT(colouredPixels(seen), 320 * 240 / 50) << "the engine shows in the host's window";
 }
 
-// The window is made for OpenGL when first shown, not made again when the hack's context comes; the context
-// draws into the one widget made with the view, on screen and (gone at the first frame) off screen.
-TEST(EngineView, TheWindowShownIsTheOneTheFirstFrameDrawsIn)
+namespace {
+
+// The native OpenGL window a view's frames are drawn into: a child of the view's own window, or null.
+QWindow *glSurfaceOf(ScreenSaverView *view)
+{
+    for (QWindow *w : QGuiApplication::allWindows())
+        if (w->parent() && w->parent() == view->windowHandle() && w->surfaceType() == QSurface::OpenGLSurface)
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+// On screen the frames go to a native OpenGL window of their own that covers the view; the view's window stays
+// a plain one (nothing composes GL frames into it) and is not made again when the context comes.
+TEST(EngineView, DrawsIntoANativeOpenGLWindowCoveringTheView)
 {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "needs an X server";
     auto view = makeEngine("BMW M3", QSize(320, 240), true);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(view->windowHandle());
-    EXPECT_EQ(view->windowHandle()->surfaceType(), QSurface::OpenGLSurface);
     const WId shown = view->winId();
     QImage frame = startAndDraw(view.get(), "BMW M3", 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->winId(), shown) << "the window was made again for the context";
-    EXPECT_EQ(view->findChildren<QOpenGLWidget *>().size(), 1);
+    EXPECT_EQ(view->windowHandle()->surfaceType(), QSurface::RasterSurface);
+    EXPECT_TRUE(view->findChildren<QOpenGLWidget *>().isEmpty());
+    QWindow *surface = glSurfaceOf(view.get());
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->geometry(), QRect(0, 0, 320, 240));
     EXPECT_GT(colouredPixels(frame), 320 * 240 / 50);
+    view->resize(400, 300);
+    drawMore(view.get(), 1);
+    EXPECT_EQ(surface->geometry(), QRect(0, 0, 400, 300)) << "the window follows the view's size";
+    view->setCursor(Qt::BlankCursor);
+    EXPECT_EQ(surface->cursor().shape(), Qt::BlankCursor) << "the window's pointer is the view's";
     view->stopAnimation();
 
     auto offScreen = makeEngine("BMW M3");
     startAndDraw(offScreen.get(), "BMW M3", 1);
     offScreen->stopAnimation();
-    EXPECT_TRUE(offScreen->findChildren<QOpenGLWidget *>().isEmpty());
+    EXPECT_FALSE(glSurfaceOf(offScreen.get()));
+}
+
+// The tick presents the frame with the hack's swap: the view itself is not repainted for it.
+TEST(EngineView, FramesOnScreenRepaintNothingButTheirOwnWindow)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    auto view = makeEngine("BMW M3", QSize(320, 240), true);
+    startAndDraw(view.get(), "BMW M3", 1);
+    QCoreApplication::processEvents();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint || e->type() == QEvent::UpdateRequest;
+            return false;
+        }
+    } counter;
+    view->installEventFilter(&counter);
+    for (int i = 0; i < 5; ++i) {
+        view->animateOneFrame();
+        QCoreApplication::processEvents();
+    }
+    view->removeEventFilter(&counter);
+    view->stopAnimation();
+    EXPECT_EQ(counter.paints, 0);
+}
+
+// Pointer input lands on the native window; the hack hears of it as it would on the view.
+TEST(EngineView, ADragOnTheNativeWindowTurnsTheEngine)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    auto view = makeEngine("BMW M3", QSize(320, 240), true);
+    engineDefaults().setArgument("spin", true);
+    startAndDraw(view.get(), "BMW M3", 1);
+    QWindow *surface = glSurfaceOf(view.get());
+    ASSERT_TRUE(surface);
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, at, surface->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(surface, &e);
+        return e.isAccepted();
+    };
+    ASSERT_TRUE(send(QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton));
+    QImage held = drawMore(view.get(), 1);
+    EXPECT_EQ(drawMore(view.get(), 60), held) << "the tumble waits while the button is down";
+    EXPECT_TRUE(send(QEvent::MouseMove, QPointF(200, 150), Qt::LeftButton));
+    EXPECT_NE(drawMore(view.get(), 60), held) << "the drag turned the engine";
+    send(QEvent::MouseButtonRelease, QPointF(200, 150), Qt::NoButton);
+    view->stopAnimation();
+    engineDefaults().setArgument("spin", false);
 }
 
 TEST(EngineView, ADragTurnsTheEngineAndHoldingTheButtonStopsItsTumble)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+// The Engine (BMW M3, still) built by hand and drawn by draw_engine alone, into whatever GL context is current
+// when it is made: the frame without the host, to set against the frame through the host.
+class BareEngine {
+public:
+    BareEngine(int width, int height);
+    ~BareEngine();
+    void draw();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m;
+};

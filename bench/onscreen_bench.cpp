@@ -1,0 +1,270 @@
+// Savers on screen against their floors, each a program of its own run side by side under one X server:
+//   - CPU per frame (all threads of the process) and main-thread wake-ups per frame of `drowsel Engine` (BMW
+//     M3, still) at 1280x720 and 3840x2160, against the same frames drawn by draw_engine in a plain X + GLX
+//     window (bare_engine_window);
+//   - CPU from start to the first frame shown, warm caches, against a minimal QOpenGLWindow (minimal_gl_window);
+//   - resident size of one Engine window at 3840x2160 against the bare window's, and the proportional size
+//     of drowsel-runner with Engine in both windows.
+// Frames are counted where they reach the screen: glXSwapBuffers, counted by a preloaded library into a file
+// this program maps. Wake-ups are the main thread's voluntary context switches (each time it blocked: in the
+// event loop's poll, or waiting on the X server); the bare window's count is the floor for the same frames.
+// With DROWSEL_BEFORE_BIN set to another build's bin folder, its drowsel runs beside this build's.
+// Run under an X server at least 3840x2160: xvfb-run -s "-screen 0 3840x2160x24", LIBGL_ALWAYS_SOFTWARE=1.
+#include "bench/SwapRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+QTemporaryDir g_dir;
+std::map<std::string, double> g_results;
+
+struct Sample {
+    double cpuMs = 0;
+    uint64_t swaps = 0;
+    long wakeups = 0;
+};
+
+// The memory of the record file, zeroed, that the program under measurement counts into.
+SwapRecord *newRecord(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Truncate) || !f.resize(sizeof(SwapRecord)))
+        return nullptr;
+    void *p = mmap(nullptr, sizeof(SwapRecord), PROT_READ | PROT_WRITE, MAP_SHARED, f.handle(), 0);
+    return p == MAP_FAILED ? nullptr : static_cast<SwapRecord *>(p);
+}
+
+long procField(const QString &file, const char *name)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(int(strlen(name))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+double cpuMsOf(qint64 pid)
+{
+    QFile f(QString("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    QByteArray stat = f.readAll();
+    QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    // utime and stime, fields 14 and 15 of the whole line.
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// A program under measurement, its swaps counted.
+class Measured {
+public:
+    Measured(const QString &program, const QStringList &args, const QStringList &extraEnv = {})
+    {
+        static int n = 0;
+        const QString recordPath = g_dir.filePath(QString("record%1").arg(++n));
+        m_record = newRecord(recordPath);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_PRELOAD", QStringLiteral(DROWSEL_SWAP_COUNTER));
+        env.insert(kSwapRecordVariable, recordPath);
+        env.insert("XDG_CONFIG_HOME", g_dir.filePath("config"));
+        for (const QString &e : extraEnv)
+            env.insert(e.section('=', 0, 0), e.section('=', 1));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(program, args);
+        m_process.waitForStarted();
+    }
+    ~Measured()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+        if (m_record)
+            munmap(m_record, sizeof(SwapRecord));
+    }
+    bool running() { return m_process.state() == QProcess::Running; }
+    bool waitForSwaps(uint64_t n, int timeoutMs = 30000)
+    {
+        for (int waited = 0; waited < timeoutMs && running(); waited += 1) {
+            if (m_record && m_record->swaps >= n)
+                return true;
+            QThread::msleep(1);
+        }
+        return false;
+    }
+    Sample sample()
+    {
+        qint64 pid = m_process.processId();
+        return {cpuMsOf(pid), m_record ? m_record->swaps.load() : 0,
+                procField(QString("/proc/%1/task/%1/status").arg(pid), "voluntary_ctxt_switches:")};
+    }
+    double firstSwapCpuMs() const { return m_record ? double(m_record->firstSwapCpuNs) / 1e6 : -1; }
+    long kilobytes(const char *field)
+    {
+        return procField(QString("/proc/%1/smaps_rollup").arg(m_process.processId()), field);
+    }
+
+private:
+    QProcess m_process;
+    SwapRecord *m_record = nullptr;
+};
+
+QString drowselIn(const QString &bin) { return bin + "/drowsel"; }
+
+QStringList engineArgs(int width, int height)
+{
+    return {"Engine", "-engine", "BMW M3", "-no-move", "-no-spin", "--size", QString("%1x%2").arg(width).arg(height)};
+}
+
+// Runs the program for a while once it draws; reports CPU and wake-ups per frame and its resident size.
+void frames(benchmark::State &state, const std::string &name, const QString &program, const QStringList &args)
+{
+    for (auto _ : state) {
+        Measured m(program, args);
+        if (!m.waitForSwaps(5)) {
+            state.SkipWithError("the program never drew");
+            return;
+        }
+        Sample a = m.sample();
+        QThread::sleep(6);
+        Sample b = m.sample();
+        const double frames = double(b.swaps - a.swaps);
+        const double cpu = (b.cpuMs - a.cpuMs) / frames;
+        state.SetIterationTime(cpu / 1000);
+        state.counters["frames"] = frames;
+        state.counters["cpu_ms_per_frame"] = cpu;
+        state.counters["wakeups_per_frame"] = double(b.wakeups - a.wakeups) / frames;
+        state.counters["rss_MB"] = double(m.kilobytes("Rss:")) / 1024;
+        g_results[name + " cpu"] = cpu;
+        g_results[name + " wakeups"] = double(b.wakeups - a.wakeups) / frames;
+        g_results[name + " rss"] = double(m.kilobytes("Rss:")) / 1024;
+    }
+}
+
+// CPU from the start of the program to its first swap returning, the median of five warm starts.
+void firstFrame(benchmark::State &state, const std::string &name, const QString &program, const QStringList &args)
+{
+    for (auto _ : state) {
+        std::vector<double> cpu;
+        for (int i = 0; i < 6; ++i) {
+            Measured m(program, args);
+            if (!m.waitForSwaps(1)) {
+                state.SkipWithError("the program never drew");
+                return;
+            }
+            if (i > 0) // the first start warms the caches
+                cpu.push_back(m.firstSwapCpuMs());
+        }
+        std::sort(cpu.begin(), cpu.end());
+        const double median = cpu[cpu.size() / 2];
+        state.SetIterationTime(median / 1000);
+        state.counters["cpu_ms"] = median;
+        g_results[name] = median;
+    }
+}
+
+// Proportional size of drowsel-runner showing Engine in both its windows, once both draw.
+void runnerMemory(benchmark::State &state, const std::string &name, const QString &bin)
+{
+    for (auto _ : state) {
+        Measured m(bin + "/drowsel-runner", {}, {"SELECTED_SAVER=Engine"});
+        if (!m.waitForSwaps(20)) {
+            state.SkipWithError("the runner never drew");
+            return;
+        }
+        QThread::sleep(3);
+        const double pss = double(m.kilobytes("Pss:")) / 1024;
+        state.SetIterationTime(0.001);
+        state.counters["pss_MB"] = pss;
+        g_results[name] = pss;
+    }
+}
+
+QString beforeBin() { return qEnvironmentVariable("DROWSEL_BEFORE_BIN"); }
+
+void registerAll()
+{
+    const QString bench = QStringLiteral(DROWSEL_BENCH_DIR), bin = QStringLiteral(DROWSEL_BIN_DIR);
+    struct Build {
+        std::string name;
+        QString bin;
+    };
+    std::vector<Build> builds = {{"drowsel", bin}};
+    if (!beforeBin().isEmpty())
+        builds.insert(builds.begin(), {"before", beforeBin()});
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{3840, 2160}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        const QStringList sizeArgs = {QString::number(w), QString::number(h)};
+        benchmark::RegisterBenchmark(("bare_glx_window/" + size).c_str(), [=](benchmark::State &s) {
+            frames(s, "bare " + size, bench + "/bare_engine_window", sizeArgs);
+        })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+        for (const Build &b : builds)
+            benchmark::RegisterBenchmark((b.name + "_engine/" + size).c_str(), [=](benchmark::State &s) {
+                frames(s, b.name + " " + size, drowselIn(b.bin), engineArgs(w, h));
+            })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("first_frame/minimal_qopenglwindow", [=](benchmark::State &s) {
+        firstFrame(s, "first minimal", bench + "/minimal_gl_window", {});
+    })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    for (const Build &b : builds) {
+        benchmark::RegisterBenchmark(("first_frame/" + b.name + "_engine").c_str(), [=](benchmark::State &s) {
+            firstFrame(s, "first " + b.name, drowselIn(b.bin), engineArgs(800, 600));
+        })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("runner_two_engines/" + b.name).c_str(), [=](benchmark::State &s) {
+            runnerMemory(s, "runner " + b.name, b.bin);
+        })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+}
+
+void printRatios()
+{
+    auto has = [](const std::string &k) { return g_results.count(k) != 0; };
+    auto ratio = [&](const std::string &label, const std::string &a, const std::string &b) {
+        if (has(a) && has(b) && g_results[b] > 0)
+            printf("  %-52s %8.2f / %8.2f = %5.2fx\n", label.c_str(), g_results[a], g_results[b],
+                   g_results[a] / g_results[b]);
+    };
+    printf("\nratios (goal: CPU per frame <= 1.2x bare, first frame <= 1.2x minimal, wake-ups 1.0, 4K RSS <= 1.5x):\n");
+    for (const char *build : {"before", "drowsel"}) {
+        const std::string b = build;
+        for (const char *size : {"1280x720", "3840x2160"}) {
+            const std::string s = size;
+            ratio(b + " " + s + " CPU ms/frame vs bare", b + " " + s + " cpu", "bare " + s + " cpu");
+            ratio(b + " " + s + " wake-ups/frame vs bare", b + " " + s + " wakeups", "bare " + s + " wakeups");
+        }
+        ratio(b + " 3840x2160 RSS MB vs bare", b + " 3840x2160 rss", "bare 3840x2160 rss");
+        ratio(b + " first frame CPU ms vs minimal QOpenGLWindow", "first " + b, "first minimal");
+        if (has("runner " + b))
+            printf("  %-52s %8.2f MB\n", (b + " runner with two Engine windows, PSS").c_str(), g_results["runner " + b]);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QDir().mkpath(g_dir.filePath("config"));
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    printRatios();
+    return 0;
+}
