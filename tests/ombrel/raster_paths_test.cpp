@@ -195,10 +195,11 @@ TEST(RasterPaths, ThinAxisLinesLieOnPixelEdges)
                     const bool beside = across == edge - 1 || across == edge;
                     const uint32_t pixel = (*picture)[size_t(y * kSize + x)];
                     const char *which = picture == &p.direct ? " direct" : " general";
-                    if (beside && along >= from && along < to)
+                    if (beside && along >= from && along < to) {
                         ASSERT_LE(channel_difference(pixel, 0xff808080), 1) << x << "," << y << which;
-                    else if (!beside || along < from - 1 || along > to)
+                    } else if (!beside || along < from - 1 || along > to) {
                         ASSERT_EQ(pixel, kBackground) << x << "," << y << which;
+                    }
                 }
         }
     }
