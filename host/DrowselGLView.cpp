@@ -69,7 +69,7 @@ GLXContext *DrowselGLView::initGL()
     ogl_ctx->makeCurrent();
     ogl_ctx->setShown(true);
     check_gl_error("makeCurrentContext");
-    m_run.begin(ogl_ctx->isOffScreen());
+    m_run.begin();
     resizeContext();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

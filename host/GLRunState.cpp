@@ -43,17 +43,14 @@ void resetMatrixStack(GLenum mode, GLenum depthQuery)
 
 } // namespace
 
-void GLRunState::begin(bool ownsNames)
+void GLRunState::begin()
 {
     if (m_active)
         return;
     m_active = true;
-    m_ownsNames = ownsNames;
     m_lists.first = nextListName();
-    if (m_ownsNames) {
-        m_textures.first = nextTextureName();
-        m_buffers.first = nextBufferName();
-    }
+    m_textures.first = nextTextureName();
+    m_buffers.first = nextBufferName();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
 }
@@ -69,10 +66,8 @@ long GLRunState::end()
         glEndList();
     glRenderMode(GL_RENDER);
     m_lists.end = nextListName();
-    if (m_ownsNames) {
-        m_textures.end = nextTextureName();
-        m_buffers.end = nextBufferName();
-    }
+    m_textures.end = nextTextureName();
+    m_buffers.end = nextBufferName();
     long left = sweep(true);
 
     resetMatrixStack(GL_TEXTURE, GL_TEXTURE_STACK_DEPTH);
@@ -107,8 +102,6 @@ long GLRunState::sweep(bool deleting) const
             if (deleting)
                 glDeleteLists(name, 1);
         }
-    if (!m_ownsNames)
-        return n;
     for (GLuint name = m_textures.first; name < m_textures.end; ++name)
         if (glIsTexture(name)) {
             ++n;

@@ -6,9 +6,11 @@
 #include <GL/glext.h>
 
 #include "host/DrowselGLView.h"
+#include "host/GLRunState.h"
 #include "utils/HackFatal.h"
 #include "platform/GLContext.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -104,4 +106,46 @@ TEST(GLErrors, NoErrorOrAClearedOneLetsTheRunGoOn)
                   clear_gl_error();
               }),
               "");
+}
+
+// A run's display lists, textures and buffers go with its stop, on screen as off screen: each view's context is
+// its own, so nothing but the run made them.
+TEST(GLRunState, AStopDeletesTheListsTexturesAndBuffersTheRunLeft)
+{
+    for (bool offScreen : {true, false}) {
+        SCOPED_TRACE(offScreen ? "off screen" : "on screen");
+        QWidget view;
+        view.resize(64, 48);
+        if (!offScreen && GLContext::wantsOffScreen(&view))
+            continue; // no window system here
+        if (!offScreen) {
+            view.show();
+            QCoreApplication::processEvents();
+        }
+        auto context = GLContext::create(&view, GLPixelFormat::fromAttributes({8, 24, 11, 8, 12, 16, 5, 0}), offScreen);
+        ASSERT_TRUE(context);
+        ASSERT_EQ(context->isOffScreen(), offScreen);
+        context->makeCurrent();
+        GLuint before = 0;
+        glGenTextures(1, &before); // made before the run: not the run's to delete
+        glBindTexture(GL_TEXTURE_2D, before);
+        GLRunState run;
+        run.begin();
+        GLuint texture = 0, buffer = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        GLuint list = glGenLists(1);
+        glNewList(list, GL_COMPILE);
+        glEndList();
+        EXPECT_EQ(run.end(), 3);
+        EXPECT_EQ(run.liveObjects(), 0);
+        EXPECT_FALSE(glIsTexture(texture));
+        EXPECT_FALSE(glIsBuffer(buffer));
+        EXPECT_FALSE(glIsList(list));
+        EXPECT_TRUE(glIsTexture(before));
+        glDeleteTextures(1, &before);
+        context->doneCurrent();
+    }
 }
