@@ -74,9 +74,9 @@ protected:
     // The surface's rectangles touched since the last call, in the view's logical pixels, leaving none
     // behind.
     QRegion takeDamagedRegion();
-    // Whether the view shows its root window's surface. One that does not (its hack draws with OpenGL) keeps
-    // that surface as untouched memory, and does not clear it when the hack starts.
-    virtual bool showsRootSurface() const { return true; }
+    // A view whose hack draws with OpenGL does not show its root window's surface: it keeps that surface as
+    // untouched memory, which clearing the root window leaves so.
+    bool showsRootSurface() const override { return true; }
 
     drowsel_function_table *findFunctionTable();
     void setShellPath();
