@@ -74,9 +74,8 @@ protected:
     // The surface's rectangles touched since the last call, in the view's logical pixels, leaving none
     // behind.
     QRegion takeDamagedRegion();
-    // Whether the view shows its root window's surface. One that does not (its hack draws with OpenGL) keeps
-    // that surface as untouched memory, and does not clear it when the hack starts.
-    virtual bool showsRootSurface() const { return true; }
+    // A view whose hack draws with OpenGL says no: its root window's surface stays untouched memory.
+    bool showsRootSurface() const override { return true; }
 
     drowsel_function_table *findFunctionTable();
     void setShellPath();

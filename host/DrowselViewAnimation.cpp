@@ -70,8 +70,7 @@ void DrowselView::animateOneFrame()
         // This view's own stream: re-seeding it leaves every other view's sequence as it was.
         ya_rand_init(0);
         XSetWindowBackground(xdpy, xwindow, get_pixel_resource(xdpy, nullptr, "background", "Background"));
-        if (showsRootSurface())
-            XClearWindow(xdpy, xwindow);
+        XClearWindow(xdpy, xwindow);
         setMouseTracking(true);
         if (!runHack([&] { xdata = dwft->init_cb(xdpy, xwindow, dwft->setup_arg); }))
             return;

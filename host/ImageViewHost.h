@@ -20,8 +20,10 @@ public:
     ombrel_Point pointerInRoot() override { return pointer; }
     int screenAt(float, float) override { return 0; }
     PrefsReader *prefsReader() override { return reader; }
+    bool showsRootSurface() const override { return shown; }
 
     QImage surface;
+    bool shown = true;
     ombrel_Point origin{0, 0};
     ombrel_Point pointer{0, 0};
     PrefsReader *reader;

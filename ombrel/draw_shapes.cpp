@@ -150,6 +150,8 @@ int XFillArcs(Display *dpy, Drawable d, GC gc, XArc *arcs, int count)
 int XClearArea(Display *dpy, Window w, int x, int y, unsigned int width, unsigned int height, Bool)
 {
     DROWSEL_ASSERT(w->type == WINDOW, "not a window");
+    if (w->window.view && !w->window.view->showsRootSurface())
+        return 0;
     set_color(w->context, w->window.background, 32, false, true);
     draw_rect(dpy, w, nullptr, x, y, width, height, true, true);
     return 0;

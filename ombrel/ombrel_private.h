@@ -49,6 +49,9 @@ public:
     virtual ombrel_Point pointerInRoot() = 0;
     // The index of the screen that shows root position (x, y), or -1 when none does.
     virtual int screenAt(float x, float y) = 0;
+    // Whether anything shows the root window's surface. Clearing one that nothing shows (the hack draws
+    // with OpenGL) is skipped: it would only fill memory that stays unseen.
+    virtual bool showsRootSurface() const { return true; }
     virtual OmbrelResources *prefsReader() = 0;
     // Bracket every callback of the hack, frames, events, Xt timeouts and inputs alike: entering makes the
     // view's drawing state current (for a view that draws with OpenGL, its context too) along with what the

@@ -137,3 +137,17 @@ TEST_F(Damage, AResizedWindowIsDamagedWhole)
     ombrel_window_resized(t.dpy, w);
     EXPECT_EQ(taken(), QRegion(0, 0, 80, 30));
 }
+
+// A view that shows its surface gets it cleared to the background; a surface nothing shows stays as it was,
+// its pages untouched.
+TEST_F(Damage, ClearingTouchesOnlyASurfaceThatIsShown)
+{
+    for (bool shown : {true, false}) {
+        t.host.shown = shown;
+        t.host.surface.fill(0x12345678);
+        XSetWindowBackground(t.dpy, w, 0xff000000);
+        XClearWindow(t.dpy, w);
+        EXPECT_EQ(t.host.surface.pixel(5, 5), shown ? 0xff000000 : 0xff345678) << "shown " << shown;
+        EXPECT_EQ(taken().isEmpty(), !shown) << "shown " << shown;
+    }
+}
