@@ -2,7 +2,9 @@
 # Builds the programs and savers and makes the Debian packages build/drowsel_<version>_<arch>.deb and
 # build/drowsel-dev_<version>_<arch>.deb, then shows what lintian says of them.
 set -euo pipefail
-DROWSEL_BUILD_TARGETS="drowsel drowsel-runner drowsel-daemon savers" DROWSEL_EXTRA_PACKAGES="file lintian" \
+# drowsel_saver is the framework archive that drowsel-dev installs.
+DROWSEL_BUILD_TARGETS="drowsel drowsel-runner drowsel-daemon savers drowsel_saver" \
+  DROWSEL_EXTRA_PACKAGES="file lintian" \
   source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 cd "$BUILD_DIR"
 rm -f drowsel_*.deb drowsel-dev_*.deb
