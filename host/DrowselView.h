@@ -74,8 +74,6 @@ protected:
     // The surface's rectangles touched since the last call, in the view's logical pixels, leaving none
     // behind.
     QRegion takeDamagedRegion();
-    // A view whose hack draws with OpenGL says no: its root window's surface stays untouched memory.
-    bool showsRootSurface() const override { return true; }
 
     drowsel_function_table *findFunctionTable();
     void setShellPath();
