@@ -2,9 +2,10 @@
 //   - CPU per frame (all threads of the process) and main-thread wake-ups per frame of `drowsel Engine` (BMW
 //     M3, still) at 1280x720 and 3840x2160, against the same frames drawn by draw_engine in a plain X + GLX
 //     window (bare_engine_window);
-//   - CPU from start to the first frame shown, warm caches, against a minimal QOpenGLWindow (minimal_gl_window);
-//   - resident size of one Engine window at 3840x2160 against the bare window's, and the proportional size
-//     of drowsel-runner with Engine in both windows.
+//   - CPU from start to the first frame shown, warm caches, against a minimal QOpenGLWindow (minimal_gl_window)
+//     and against the bare window drawing Engine's first frame;
+//   - resident size of one Engine window at 3840x2160 against the bare window's, the proportional size of one
+//     Engine window at 800x600 against the bare window's, and that of drowsel-runner with Engine in both windows.
 // Frames are counted where they reach the screen: glXSwapBuffers, counted by a preloaded library into a file
 // this program maps. Wake-ups are the main thread's voluntary context switches (each time it blocked: in the
 // event loop's poll, or waiting on the X server); the bare window's count is the floor for the same frames.
@@ -181,13 +182,15 @@ void firstFrame(benchmark::State &state, const std::string &name, const QString 
     }
 }
 
-// Proportional size of drowsel-runner showing Engine in both its windows, once both draw.
-void runnerMemory(benchmark::State &state, const std::string &name, const QString &bin)
+// Proportional size of a program once it has drawn `swaps` frames and run 3 s more: the runner showing
+// Engine in both its windows, and the floors of one Engine window (bare GLX, drowsel).
+void memory(benchmark::State &state, const std::string &name, const QString &program, const QStringList &args,
+            const QStringList &env, uint64_t swaps)
 {
     for (auto _ : state) {
-        Measured m(bin + "/drowsel-runner", {}, {"SELECTED_SAVER=Engine"});
-        if (!m.waitForSwaps(20)) {
-            state.SkipWithError("the runner never drew");
+        Measured m(program, args, env);
+        if (!m.waitForSwaps(swaps)) {
+            state.SkipWithError("the program never drew");
             return;
         }
         QThread::sleep(3);
@@ -224,12 +227,21 @@ void registerAll()
     benchmark::RegisterBenchmark("first_frame/minimal_qopenglwindow", [=](benchmark::State &s) {
         firstFrame(s, "first minimal", bench + "/minimal_gl_window", {});
     })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("first_frame/bare_glx_window", [=](benchmark::State &s) {
+        firstFrame(s, "first bare", bench + "/bare_engine_window", {"800", "600"});
+    })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("one_engine_pss/bare_glx_window", [=](benchmark::State &s) {
+        memory(s, "pss bare", bench + "/bare_engine_window", {"800", "600"}, {}, 5);
+    })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     for (const Build &b : builds) {
         benchmark::RegisterBenchmark(("first_frame/" + b.name + "_engine").c_str(), [=](benchmark::State &s) {
             firstFrame(s, "first " + b.name, drowselIn(b.bin), engineArgs(800, 600));
         })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("one_engine_pss/" + b.name).c_str(), [=](benchmark::State &s) {
+            memory(s, "pss " + b.name, drowselIn(b.bin), engineArgs(800, 600), {}, 5);
+        })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("runner_two_engines/" + b.name).c_str(), [=](benchmark::State &s) {
-            runnerMemory(s, "runner " + b.name, b.bin);
+            memory(s, "runner " + b.name, b.bin + "/drowsel-runner", {}, {"SELECTED_SAVER=Engine"}, 20);
         })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     }
 }
@@ -243,6 +255,7 @@ void printRatios()
                    g_results[a] / g_results[b]);
     };
     printf("\nratios (goal: CPU per frame <= 1.2x bare, first frame <= 1.2x minimal, wake-ups 1.0, 4K RSS <= 1.5x):\n");
+    ratio("bare GLX Engine first frame CPU ms vs minimal QOpenGLWindow", "first bare", "first minimal");
     for (const char *build : {"before", "drowsel"}) {
         const std::string b = build;
         for (const char *size : {"1280x720", "3840x2160"}) {
@@ -252,6 +265,8 @@ void printRatios()
         }
         ratio(b + " 3840x2160 RSS MB vs bare", b + " 3840x2160 rss", "bare 3840x2160 rss");
         ratio(b + " first frame CPU ms vs minimal QOpenGLWindow", "first " + b, "first minimal");
+        ratio(b + " first frame CPU ms vs bare GLX Engine", "first " + b, "first bare");
+        ratio(b + " one Engine window PSS MB vs bare GLX Engine", "pss " + b, "pss bare");
         if (has("runner " + b))
             printf("  %-52s %8.2f MB\n", (b + " runner with two Engine windows, PSS").c_str(), g_results["runner " + b]);
     }
