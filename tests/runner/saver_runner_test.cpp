@@ -272,7 +272,7 @@ TEST_F(SaverRunnerTest, PreferencesStandBesideTheirPreviewWhichShowsEachChange)
     auto *sheet = window(0)->findChild<QDialog *>();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
-    EXPECT_EQ(sheet->windowTitle(), "Testhack Preferences");
+    EXPECT_EQ(sheet->windowTitle().toStdString(), "Testhack Preferences");
     EXPECT_FALSE(sheet->frameGeometry().intersects(window(0)->frameGeometry()))
         << sheet->frameGeometry().x() << " " << window(0)->frameGeometry().x();
 
