@@ -3,17 +3,23 @@
 #include "platform/ScreenSaverView.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
+
+#include <memory>
 
 void linkPreviewToSheet(QWidget *sheet, ScreenSaverView *preview, std::function<void()> restarted)
 {
     QPointer<ScreenSaverView> view(preview);
-    auto restart = [view, restarted] {
+    auto restarts = std::make_shared<int>(0);
+    auto restart = [view, restarted, restarts] {
         if (!view)
             return;
         view->stopAnimation();
         view->startAnimation();
+        ++*restarts;
         if (restarted)
             restarted();
     };
@@ -26,8 +32,39 @@ void linkPreviewToSheet(QWidget *sheet, ScreenSaverView *preview, std::function<
     if (sheet->metaObject()->indexOfSignal("pendingValuesChanged()") >= 0)
         QObject::connect(sheet, SIGNAL(pendingValuesChanged()), soon, SLOT(start()));
     if (auto *dialog = qobject_cast<QDialog *>(sheet))
-        QObject::connect(dialog, &QDialog::finished, preview, [soon, restart] {
+        QObject::connect(dialog, &QDialog::finished, preview, [soon, restart, restarts](int code) {
+            const bool changed = soon->isActive() || *restarts > 0;
             soon->stop();
-            restart();
+            if (code != 0 || changed)
+                restart();
         });
+}
+
+void placeSheetBeside(QWidget *sheet, QWidget *preview, const QString &saverName)
+{
+    sheet->setWindowTitle(saverName + " Preferences");
+    QWidget *window = preview->window();
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The sheet's own frame is not known before it is shown: the preview window's frame stands in for it.
+    sheet->adjustSize();
+    const QRect anchor = window->frameGeometry();
+    const QSize decoration = anchor.size() - window->size();
+    const QRect frame = frameBeside(sheet->size() + decoration, anchor, screen->availableGeometry());
+    sheet->move(frame.topLeft());
+}
+
+QRect frameBeside(const QSize &size, const QRect &anchor, const QRect &screen, int gap)
+{
+    const int rightRoom = screen.x() + screen.width() - (anchor.x() + anchor.width() + gap);
+    const int leftRoom = anchor.x() - gap - screen.x();
+    const bool right = rightRoom >= size.width() || (leftRoom < size.width() && rightRoom >= leftRoom);
+    QRect frame(QPoint(right ? anchor.x() + anchor.width() + gap : anchor.x() - gap - size.width(), anchor.y()),
+                size);
+    // Kept on the screen: a window too wide for the room left covers some of the preview rather than
+    // standing off the screen's edge.
+    frame.moveLeft(qBound(screen.left(), frame.left(), qMax(screen.left(), screen.x() + screen.width() - size.width())));
+    frame.moveTop(qBound(screen.top(), frame.top(), qMax(screen.top(), screen.y() + screen.height() - size.height())));
+    return frame;
 }

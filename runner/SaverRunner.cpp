@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/UserDefaultsController.h"
 #include "runner/FullScreenSavers.h"
+#include "runner/PreviewLink.h"
 #include "runner/RunnerWindow.h"
 #include "runner/SaverLocator.h"
 
@@ -281,11 +282,17 @@ void SaverRunner::loadSaver(const QString &name)
 void SaverRunner::selectedSaverDidChange()
 {
     const QString name = UserDefaults::forDomain(kRunnerDomain).objectForKey(kSelectedSaverKey).toString();
-    if (!m_saverNames.contains(name)) {
-        platform_log("Saver \"%s\" does not exist", qPrintable(name));
+    if (m_saverNames.contains(name)) {
+        loadSaver(name);
         return;
     }
-    loadSaver(name);
+    // A first run (nothing chosen yet) and a saver since removed both show something rather than nothing;
+    // the stored choice is left as it is, for when that saver comes back.
+    const QString first = m_saverNames.value(0);
+    if (!name.isEmpty())
+        say(QString("Saver \"%1\" does not exist; showing %2").arg(name, first));
+    if (!first.isEmpty())
+        loadSaver(first);
 }
 
 void SaverRunner::openPreferences(QWidget *from)
@@ -293,9 +300,10 @@ void SaverRunner::openPreferences(QWidget *from)
     ScreenSaverView *view = find_saverView(from);
     DROWSEL_ASSERT(view, "no saver view");
     auto *w = dynamic_cast<RunnerWindow *>(view->window());
+    const QString name = w ? w->windowTitle() : QString("this saver");
     QWidget *sheet = view->configureSheet();
     if (!sheet) {
-        say(QString("%1 has no preferences").arg(w ? w->windowTitle() : QString("this saver")));
+        say(QString("%1 has no preferences").arg(name));
         return;
     }
     sheet->setParent(view->window(), Qt::Dialog);
@@ -303,22 +311,14 @@ void SaverRunner::openPreferences(QWidget *from)
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     if (w)
         w->sheet = sheet;
-    if (auto *dialog = qobject_cast<QDialog *>(sheet)) {
-        connect(dialog, &QDialog::finished, this,
-                [this, v = QPointer<ScreenSaverView>(view)](int code) { preferencesClosed(v, code); });
+    // Beside the preview, which shows each change at once; OK restarts it on the saved values, Cancel on
+    // the values it had.
+    placeSheetBeside(sheet, view, name);
+    linkPreviewToSheet(sheet, view);
+    if (auto *dialog = qobject_cast<QDialog *>(sheet))
         dialog->open();
-    } else {
+    else
         sheet->show();
-    }
-}
-
-void SaverRunner::preferencesClosed(QPointer<ScreenSaverView> view, int returnCode)
-{
-    // OK: the hack starts again and reads the settings just saved. Cancel leaves it running.
-    if (returnCode != 0 && view) {
-        view->stopAnimation();
-        view->startAnimation();
-    }
 }
 
 QMessageBox *SaverRunner::aboutPanel(QWidget *parent)

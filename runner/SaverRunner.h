@@ -56,7 +56,6 @@ private:
     QComboBox *makeMenu();
     void makeMenuBar(RunnerWindow *window);
     ScreenSaverView *makeSaverView(const QString &name);
-    void preferencesClosed(QPointer<ScreenSaverView> view, int returnCode);
     void leaveFullScreen();
 
     QString m_programDir;

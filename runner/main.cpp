@@ -210,10 +210,9 @@ int main(int argc, char **argv)
             if (!sheet)
                 return complain(QString("%1 has no preferences to show").arg(name));
             sheet->setAttribute(Qt::WA_DeleteOnClose);
-            sheet->setWindowTitle(name + " preferences — Drowsel");
+            placeSheetBeside(sheet, first, name);
             linkPreviewToSheet(sheet, first);
             QObject::connect(&app, &QCoreApplication::aboutToQuit, sheet, [sheet] { delete sheet; });
-            sheet->move(first->frameGeometry().topRight() + QPoint(10, 0));
             sheet->show();
         }
     }

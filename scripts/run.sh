@@ -7,12 +7,6 @@ DROWSEL_BUILD_TARGETS="drowsel drowsel-runner savers"
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  # A first run has no saver chosen yet: show Engine rather than two empty windows. A choice made in the
-  # runner is kept and wins from then on.
-  runner_prefs="${XDG_CONFIG_HOME:-$HOME/.config}/drowsel/org.drowsel.runner.json"
-  if [ -z "${SELECTED_SAVER:-}" ] && ! grep -q '"selectedSaverName"' "$runner_prefs" 2>/dev/null; then
-    export SELECTED_SAVER=Engine
-  fi
   exec "$BUILD_DIR/bin/drowsel-runner" "$@"
 fi
 echo "drowsel: no display here; drawing Patchwork off screen instead"

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
@@ -137,4 +138,29 @@ TEST(LivePreview, TwoSheetsOnOneSaverCancelledLeaveTheStoredValue)
         EXPECT_EQ(defaults.objectForKey("count"), qlonglong(12));
     }
     defaults.removeObject("count");
+}
+
+// A 300×200 frame beside a window, 10 pixels apart, on a screen 1000×800.
+TEST(SheetPlacement, BesideThePreviewToTheRightOrElseToTheLeft)
+{
+    struct Case {
+        const char *what;
+        QRect anchor, screen, expected;
+    };
+    const QSize size(300, 200);
+    const Case cases[] = {
+        {"room on the right", QRect(100, 50, 400, 300), QRect(0, 0, 1000, 800), QRect(510, 50, 300, 200)},
+        {"the right just wide enough", QRect(500, 50, 190, 300), QRect(0, 0, 1000, 800), QRect(700, 50, 300, 200)},
+        {"the right a pixel short", QRect(501, 50, 190, 300), QRect(0, 0, 1000, 800), QRect(191, 50, 300, 200)},
+        {"no room right, room left", QRect(500, 50, 400, 300), QRect(0, 0, 1000, 800), QRect(190, 50, 300, 200)},
+        // 295 to the right, 285 to the left of a screen that starts at 100: the right, kept on the screen.
+        {"on a screen further right", QRect(395, 50, 400, 300), QRect(100, 0, 1000, 800), QRect(800, 50, 300, 200)},
+        {"room on neither side", QRect(250, 50, 500, 300), QRect(0, 0, 1000, 800), QRect(700, 50, 300, 200)},
+        {"kept above the bottom", QRect(100, 700, 400, 300), QRect(0, 0, 1000, 800), QRect(510, 600, 300, 200)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect got = frameBeside(size, c.anchor, c.screen);
+        EXPECT_EQ(got, c.expected) << got.x() << "," << got.y();
+    }
 }

@@ -9,6 +9,7 @@
 #include "tests/TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -123,22 +124,40 @@ TEST_F(SaverRunnerTest, OneSaverGetsOneWindowWithoutControlsAndRunsStandalone)
     EXPECT_GT(trace()->draws, draws + 2);
 }
 
-TEST_F(SaverRunnerTest, SeveralSaversAndNothingStoredGiveTwoWindowsWithPlaceholders)
+// With nothing chosen yet, or a choice whose saver has gone, the first installed saver shows in both
+// windows; the stored choice stays as it was.
+TEST_F(SaverRunnerTest, WithoutAnInstalledChoiceTheFirstSaverShows)
 {
+    struct Case {
+        QVariant stored;
+        std::string says;
+    };
+    const Case cases[] = {
+        {QVariant(), ""},
+        {"Gone", "drowsel-runner: Saver \"Gone\" does not exist; showing Bare\n"},
+    };
     install("Testhack");
     install("Bare");
-    std::string err = start();
-    EXPECT_NE(err.find("Saver \"\" does not exist"), std::string::npos) << err;
-    ASSERT_EQ(runner->windows().size(), 2u);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(view(i)->objectName(), "placeholder");
-        ASSERT_TRUE(popup(i));
-        EXPECT_EQ(popup(i)->count(), 2);
-        EXPECT_TRUE(window(i)->findChild<QPushButton *>("preferencesButton"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        UserDefaults::forDomain(kRunnerDomain).setObject("selectedSaverName", c.stored);
+        EXPECT_EQ(start(), c.says);
+        ASSERT_EQ(runner->windows().size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(window(i)->windowTitle(), "Bare");
+            EXPECT_EQ(view(i)->objectName(), "");
+            ASSERT_TRUE(popup(i));
+            EXPECT_EQ(popup(i)->count(), 2);
+            EXPECT_EQ(popup(i)->currentText(), "Bare");
+            EXPECT_TRUE(window(i)->findChild<QPushButton *>("preferencesButton"));
+        }
+        EXPECT_NE(view(0), view(1));
+        EXPECT_EQ(getenv("DROWSEL_STANDALONE"), nullptr);
+        EXPECT_EQ(UserDefaults::forDomain(kRunnerDomain).persistentObjectForKey("selectedSaverName"), c.stored);
+        // Side by side: the first window to the left of the second.
+        EXPECT_LT(window(0)->geometry().right(), window(1)->geometry().left());
+        runner.reset();
     }
-    EXPECT_EQ(getenv("DROWSEL_STANDALONE"), nullptr);
-    // Side by side: the first window to the left of the second.
-    EXPECT_LT(window(0)->geometry().right(), window(1)->geometry().left());
 }
 
 TEST_F(SaverRunnerTest, SelectedSaverFromTheEnvironmentIsShownInBothAndStored)
@@ -231,6 +250,47 @@ TEST_F(SaverRunnerTest, CancelLeavesTheHackAloneAndOkRestartsIt)
         EXPECT_EQ(t->inits, inits + (ok ? 1 : 0));
         EXPECT_EQ(t->frees, frees + (ok ? 1 : 0));
     }
+}
+
+// The sheet is titled after the saver and stands beside the preview it configures, which shows each
+// pending change at once and goes back to the stored value on Cancel.
+TEST_F(SaverRunnerTest, PreferencesStandBesideTheirPreviewWhichShowsEachChange)
+{
+    install("Testhack");
+    install("Bare");
+    UserDefaults &prefs = UserDefaults::forDomain("org.drowsel.Testhack");
+    prefs.setObject("wander", true);
+    TesthackTrace *t = trace();
+    const int before = t->inits;
+    qputenv("SELECTED_SAVER", "Testhack");
+    start();
+    qunsetenv("SELECTED_SAVER");
+    waitFor([&] { return t->inits >= before + 2; });
+    for (RunnerWindow *w : runner->windows())
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    runner->openPreferences(window(0));
+    auto *sheet = window(0)->findChild<QDialog *>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_EQ(sheet->windowTitle().toStdString(), "Testhack Preferences");
+    EXPECT_FALSE(sheet->frameGeometry().intersects(window(0)->frameGeometry()))
+        << sheet->frameGeometry().x() << " " << window(0)->frameGeometry().x();
+
+    int inits = t->inits;
+    QCheckBox *wander = sheet->findChild<QCheckBox *>();
+    ASSERT_TRUE(wander);
+    wander->click();
+    waitFor([&] { return t->inits > inits; });
+    EXPECT_EQ(t->inits, inits + 1);
+    EXPECT_EQ(prefs.objectForKey("wander"), false);
+    EXPECT_EQ(prefs.persistentObjectForKey("wander"), true);
+    for (QPushButton *b : sheet->findChildren<QPushButton *>())
+        if (b->text() == "Cancel")
+            b->click();
+    waitFor([&] { return t->inits > inits + 1; });
+    EXPECT_EQ(t->inits, inits + 2);
+    EXPECT_EQ(prefs.objectForKey("wander"), true);
+    prefs.removeObject("wander");
 }
 
 TEST_F(SaverRunnerTest, FramesComeBackFromThePreferencesFileAndOntoAScreen)
