@@ -100,7 +100,9 @@ TEST_F(RemoteSaverViewTest, BadSaversShowTheirReasonWhileAGoodOneKeepsDrawing)
         {add("Crasher"), "Crasher stopped (signal 11)"},
         {add("Sleeper"), "Sleeper stopped responding"},
         {add("Notable"), "cannot load " + s_broken->path() + "/Notable.saver: no symbol \"notable_drowsel_function_table\""},
+        {add("Patchwork"), "cannot run " + s_broken->path() + "/no-drowsel: "},
     };
+    bad[3].view->setDrowselProgram(s_broken->path() + "/no-drowsel");
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const Bad &b : bad)
         spies.push_back(std::make_unique<QSignalSpy>(b.view, &RemoteSaverView::failed));
