@@ -5,6 +5,11 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
+
+#include "platform/FrameTimer.h"
+
+#include <cmath>
 
 #include <cerrno>
 #include <cstring>
@@ -44,6 +49,7 @@ FrameServer::FrameServer(int socket, uchar *memory, std::size_t bytes, QSize siz
 FrameServer::~FrameServer()
 {
     m_notifier.reset();
+    m_due.reset();
     munmap(m_memory, m_bytes);
     ::close(m_socket);
 }
@@ -54,6 +60,10 @@ void FrameServer::serve(ScreenSaverView *view)
     m_notifier = std::make_unique<QSocketNotifier>(m_socket, QSocketNotifier::Read);
     // Requests sent before the loop runs wait in the socket, and wake it as soon as it does.
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readRequests(); });
+    m_due = std::make_unique<QTimer>();
+    m_due->setSingleShot(true);
+    m_due->setTimerType(Qt::PreciseTimer);
+    QObject::connect(m_due.get(), &QTimer::timeout, [this] { drawFrame(); });
 }
 
 void FrameServer::readRequests()
@@ -75,7 +85,12 @@ void FrameServer::readRequests()
         if (n == sizeof m && m.kind == FrameLink::NextFrame)
             wanted = true;
     }
-    if (wanted)
+    if (!wanted || m_due->isActive())
+        return;
+    const double wait = m_view->nextFrameDue() - FrameTimer::now();
+    if (wait > 0)
+        m_due->start(int(std::ceil(wait * 1000)));
+    else
         drawFrame();
 }
 

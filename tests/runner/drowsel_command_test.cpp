@@ -210,50 +210,97 @@ TEST(DrowselCommand, ResourcesGiveValuesForThisRunOnly)
 
 // Drawing for another process's window: each frame asked for comes in the buffer not shown, and the viewer
 // closing its end of the socket ends the child.
-TEST(DrowselCommand, ServesFramesUntilItsViewerGoesAway)
-{
-    const QSize size(40, 30);
-    const size_t frameBytes = size_t(size.width()) * size.height() * 4;
-    int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
-    const int memory = memfd_create("frames", 0);
-    ASSERT_EQ(ftruncate(memory, off_t(2 * frameBytes)), 0);
-    auto *frames = static_cast<const uchar *>(mmap(nullptr, 2 * frameBytes, PROT_READ, MAP_SHARED, memory, 0));
-    ASSERT_NE(frames, MAP_FAILED);
+// A `drowsel --serve-frames` child drawing Patchwork at 40x30, and the viewer's end of its socket and memory.
+struct FrameChild {
+    static constexpr int kWidth = 40, kHeight = 30;
+    static constexpr size_t kFrameBytes = size_t(kWidth) * kHeight * 4;
+    int socket = -1;
+    const uchar *frames = nullptr;
     QTemporaryDir dir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", dir.path());
-    QProcess p;
-    p.setProcessEnvironment(env);
-    const int theirs = pair[1];
-    p.setChildProcessModifier([theirs] { fcntl(theirs, F_SETFD, 0); });
-    p.start(QStringLiteral(DROWSEL_BIN_DIR) + "/drowsel",
-            {"--serve-frames", QString::number(theirs), "--frame-memory", QString::number(memory), "--size", "40x30",
-             "Patchwork"});
-    ASSERT_TRUE(p.waitForStarted());
-    ::close(pair[1]);
-    ::close(memory);
-    for (std::uint64_t n = 1; n <= 4; ++n) {
+    QProcess process;
+
+    explicit FrameChild(const QStringList &saverArgs)
+    {
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
+            return;
+        const int memory = memfd_create("frames", 0);
+        if (ftruncate(memory, off_t(2 * kFrameBytes)) != 0)
+            return;
+        void *mapped = mmap(nullptr, 2 * kFrameBytes, PROT_READ, MAP_SHARED, memory, 0);
+        frames = mapped == MAP_FAILED ? nullptr : static_cast<const uchar *>(mapped);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir.path());
+        process.setProcessEnvironment(env);
+        const int theirs = pair[1];
+        process.setChildProcessModifier([theirs] { fcntl(theirs, F_SETFD, 0); });
+        process.start(QStringLiteral(DROWSEL_BIN_DIR) + "/drowsel",
+                      QStringList{"--serve-frames", QString::number(theirs), "--frame-memory", QString::number(memory),
+                                  "--size", QString("%1x%2").arg(kWidth).arg(kHeight)} +
+                          saverArgs);
+        process.waitForStarted();
+        ::close(pair[1]);
+        ::close(memory);
+        socket = pair[0];
+    }
+    ~FrameChild()
+    {
+        if (socket >= 0)
+            ::close(socket);
+        if (!process.waitForFinished(10000))
+            process.kill();
+        if (frames)
+            munmap(const_cast<uchar *>(frames), 2 * kFrameBytes);
+    }
+    bool usable() const { return socket >= 0 && frames && process.state() == QProcess::Running; }
+    // Asks for a frame and waits for the answer; a message of kind 0 when the child said nothing.
+    FrameLink::Message nextFrame()
+    {
         FrameLink::Message ask;
         ask.kind = FrameLink::NextFrame;
-        ASSERT_EQ(send(pair[0], &ask, sizeof ask, 0), ssize_t(sizeof ask));
-        FrameLink::Message ready;
-        ASSERT_EQ(recv(pair[0], &ready, sizeof ready, 0), ssize_t(sizeof ready)) << p.readAllStandardError().toStdString();
-        EXPECT_EQ(ready.kind, FrameLink::FrameReady);
+        FrameLink::Message ready = {};
+        if (send(socket, &ask, sizeof ask, 0) != ssize_t(sizeof ask) || recv(socket, &ready, sizeof ready, 0) != ssize_t(sizeof ready))
+            ready.kind = {};
+        return ready;
+    }
+};
+
+TEST(DrowselCommand, ServesFramesUntilItsViewerGoesAway)
+{
+    FrameChild child({"Patchwork"});
+    ASSERT_TRUE(child.usable());
+    for (std::uint64_t n = 1; n <= 4; ++n) {
+        FrameLink::Message ready = child.nextFrame();
+        ASSERT_EQ(ready.kind, FrameLink::FrameReady) << child.process.readAllStandardError().toStdString();
         EXPECT_EQ(ready.number, n);
         EXPECT_EQ(ready.buffer, (n - 1) % 2);
-        QImage frame(frames + ready.buffer * frameBytes, size.width(), size.height(), QImage::Format_RGB32);
+        QImage frame(child.frames + ready.buffer * FrameChild::kFrameBytes, FrameChild::kWidth, FrameChild::kHeight,
+                     QImage::Format_RGB32);
         int black = 0;
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x)
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
                 black += frame.pixel(x, y) == qRgb(0, 0, 0);
-        EXPECT_LT(black, size.width() * size.height() / 2);
+        EXPECT_LT(black, frame.width() * frame.height() / 2);
     }
-    ::close(pair[0]);
-    ASSERT_TRUE(p.waitForFinished(10000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    munmap(const_cast<uchar *>(frames), 2 * frameBytes);
+    ::close(child.socket);
+    child.socket = -1;
+    ASSERT_TRUE(child.process.waitForFinished(10000));
+    EXPECT_EQ(child.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.process.exitCode(), 0) << child.process.readAllStandardError().toStdString();
+}
+
+// A viewer asking faster than the saver's delay gets frames at the saver's pace, so a preview shows the
+// animation at its own speed. Only a lower bound is checked: a loaded machine makes it slower, never faster.
+TEST(DrowselCommand, ServedFramesComeNoSoonerThanTheSaversDelay)
+{
+    FrameChild child({"Patchwork", "-delay", "250000"});
+    ASSERT_TRUE(child.usable());
+    ASSERT_EQ(child.nextFrame().kind, FrameLink::FrameReady) << child.process.readAllStandardError().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    for (int n = 0; n < 3; ++n)
+        ASSERT_EQ(child.nextFrame().kind, FrameLink::FrameReady);
+    EXPECT_GE(clock.elapsed(), 3 * 250 - 20);
 }
 
 TEST(DrowselCommand, WritesTheFramesPictureInTheFormatItsNameAsksFor)
