@@ -25,6 +25,7 @@ public:
     ~DrowselView() override;
 
     PrefsReader *prefsReader() override { return m_prefsReader.get(); }
+    double nextFrameDue() const override { return next_frame_time; }
     UserDefaultsController *userDefaultsController();
     // This view's own copy of its hack's table, as the setup left it, with the merged switches and the
     // frame-rate callback in use. The bundle's exported table is never written.

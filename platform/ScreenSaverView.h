@@ -32,6 +32,9 @@ public:
 
     // Seconds between two ticks of the animation timer, unless a tick arms the next one itself.
     double animationTimeInterval() const { return m_interval; }
+    // The FrameTimer::now() time before which the saver wants no new frame (its last frame's delay); 0 when
+    // it has asked for nothing. Frames drawn on demand honour it so that a saver never runs faster than it asks.
+    virtual double nextFrameDue() const { return 0; }
     void setAnimationTimeInterval(double seconds);
 
     // The saver's command-line switches (its own and the built-in ones), ended by a record whose option is

@@ -1,5 +1,6 @@
 // The drowsel command, run as a user runs it.
 #include "platform/PreferencesFile.h"
+#include "runner/FrameLink.h"
 #include "tests/runner/HostileDescriptions.h"
 
 #include <QDir>
@@ -16,6 +17,11 @@
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +92,13 @@ TEST(DrowselCommand, BadInputIsOneLineAndStatusOne)
         {{"--check", "Patchwork", "-delay", "3"}, "--check takes one saver and no switches"},
         {{"--check", "--prefs", "Patchwork"}, "--check goes with none of --fullscreen"},
         {{"--check", "NoSuchSaver"}, "no saver named \"NoSuchSaver\"; looked in "},
+        {{"--resources", "{\"count\": 3", "Patchwork"}, "--resources is not a JSON object of booleans, numbers and texts: "},
+        {{"--resources", "[3]", "Patchwork"}, "--resources is not a JSON object of booleans, numbers and texts: not a JSON object"},
+        {{"--resources", "{\"count\": [3]}", "Patchwork"}, "\"count\" is not a boolean, number or text"},
+        {{"Patchwork", "--resources"}, "--resources needs a JSON object"},
+        {{"--serve-frames", "3", "Patchwork"}, "--serve-frames and --frame-memory go together"},
+        {{"--serve-frames", "x", "--frame-memory", "4", "Patchwork"}, "--serve-frames needs a file descriptor number"},
+        {{"--serve-frames", "3", "--frame-memory", "4", "--prefs", "Patchwork"}, "--serve-frames goes with none of"},
     };
     for (const Case &c : cases) {
         Outcome r = drowsel(c.args);
@@ -168,6 +181,126 @@ TEST(DrowselCommand, DrawsFramesOffScreenWithoutSavingItsSwitches)
         ASSERT_TRUE(saved);
         EXPECT_FALSE(saved->contains("count"));
     }
+}
+
+// Values for one run, typed as JSON gives them; a switch of the saver's own wins over them.
+TEST(DrowselCommand, ResourcesGiveValuesForThisRunOnly)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    const QString png = dir.path() + "/quilt.png";
+    // Patchwork sews its seams in the foreground colour.
+    const QString green = R"({"foreground": "#00ff00", "stitch": true, "count": 4})";
+    auto greenPixels = [&](const QStringList &switches) {
+        Outcome r = drowsel(QStringList{"--frames", "2", "--size", "96x64", "--output", png, "--resources", green,
+                                        "Patchwork"} + switches, env);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        QImage image(png);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == qRgb(0, 0xff, 0);
+        return n;
+    };
+    EXPECT_GT(greenPixels({}), 20);
+    EXPECT_EQ(greenPixels({"-no-stitch"}), 0);
+    EXPECT_FALSE(QFile::exists(dir.path() + "/drowsel/org.drowsel.Patchwork.json"));
+}
+
+// Drawing for another process's window: each frame asked for comes in the buffer not shown, and the viewer
+// closing its end of the socket ends the child.
+// A `drowsel --serve-frames` child drawing Patchwork at 40x30, and the viewer's end of its socket and memory.
+struct FrameChild {
+    static constexpr int kWidth = 40, kHeight = 30;
+    static constexpr size_t kFrameBytes = size_t(kWidth) * kHeight * 4;
+    int socket = -1;
+    const uchar *frames = nullptr;
+    QTemporaryDir dir;
+    QProcess process;
+
+    explicit FrameChild(const QStringList &saverArgs)
+    {
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
+            return;
+        const int memory = memfd_create("frames", 0);
+        if (ftruncate(memory, off_t(2 * kFrameBytes)) != 0)
+            return;
+        void *mapped = mmap(nullptr, 2 * kFrameBytes, PROT_READ, MAP_SHARED, memory, 0);
+        frames = mapped == MAP_FAILED ? nullptr : static_cast<const uchar *>(mapped);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir.path());
+        process.setProcessEnvironment(env);
+        const int theirs = pair[1];
+        process.setChildProcessModifier([theirs] { fcntl(theirs, F_SETFD, 0); });
+        process.start(QStringLiteral(DROWSEL_BIN_DIR) + "/drowsel",
+                      QStringList{"--serve-frames", QString::number(theirs), "--frame-memory", QString::number(memory),
+                                  "--size", QString("%1x%2").arg(kWidth).arg(kHeight)} +
+                          saverArgs);
+        process.waitForStarted();
+        ::close(pair[1]);
+        ::close(memory);
+        socket = pair[0];
+    }
+    ~FrameChild()
+    {
+        if (socket >= 0)
+            ::close(socket);
+        if (!process.waitForFinished(10000))
+            process.kill();
+        if (frames)
+            munmap(const_cast<uchar *>(frames), 2 * kFrameBytes);
+    }
+    bool usable() const { return socket >= 0 && frames && process.state() == QProcess::Running; }
+    // Asks for a frame and waits for the answer; a message of kind 0 when the child said nothing.
+    FrameLink::Message nextFrame()
+    {
+        FrameLink::Message ask;
+        ask.kind = FrameLink::NextFrame;
+        FrameLink::Message ready = {};
+        if (send(socket, &ask, sizeof ask, 0) != ssize_t(sizeof ask) || recv(socket, &ready, sizeof ready, 0) != ssize_t(sizeof ready))
+            ready.kind = {};
+        return ready;
+    }
+};
+
+TEST(DrowselCommand, ServesFramesUntilItsViewerGoesAway)
+{
+    FrameChild child({"Patchwork"});
+    ASSERT_TRUE(child.usable());
+    for (std::uint64_t n = 1; n <= 4; ++n) {
+        FrameLink::Message ready = child.nextFrame();
+        ASSERT_EQ(ready.kind, FrameLink::FrameReady) << child.process.readAllStandardError().toStdString();
+        EXPECT_EQ(ready.number, n);
+        EXPECT_EQ(ready.buffer, (n - 1) % 2);
+        QImage frame(child.frames + ready.buffer * FrameChild::kFrameBytes, FrameChild::kWidth, FrameChild::kHeight,
+                     QImage::Format_RGB32);
+        int black = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                black += frame.pixel(x, y) == qRgb(0, 0, 0);
+        EXPECT_LT(black, frame.width() * frame.height() / 2);
+    }
+    ::close(child.socket);
+    child.socket = -1;
+    ASSERT_TRUE(child.process.waitForFinished(10000));
+    EXPECT_EQ(child.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.process.exitCode(), 0) << child.process.readAllStandardError().toStdString();
+}
+
+// A viewer asking faster than the saver's delay gets frames at the saver's pace, so a preview shows the
+// animation at its own speed. Only a lower bound is checked: a loaded machine makes it slower, never faster.
+TEST(DrowselCommand, ServedFramesComeNoSoonerThanTheSaversDelay)
+{
+    FrameChild child({"Patchwork", "-delay", "250000"});
+    ASSERT_TRUE(child.usable());
+    ASSERT_EQ(child.nextFrame().kind, FrameLink::FrameReady) << child.process.readAllStandardError().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    for (int n = 0; n < 3; ++n)
+        ASSERT_EQ(child.nextFrame().kind, FrameLink::FrameReady);
+    EXPECT_GE(clock.elapsed(), 3 * 250 - 20);
 }
 
 TEST(DrowselCommand, WritesTheFramesPictureInTheFormatItsNameAsksFor)
