@@ -1,5 +1,7 @@
 #include "runner/DrowselCommand.h"
 
+#include "platform/PreferencesFile.h"
+
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QRegularExpression>
@@ -23,6 +25,10 @@ QString DrowselCommand::usage()
         "                              format the name ends in (.png, .jpg, .bmp, ...)\n"
         "  --prefs                     open the saver's preferences beside it; each change shows at once,\n"
         "                              OK keeps the changes and Cancel drops them\n"
+        "  --resources JSON            values for this run only, such as '{\"count\": 3, \"stitch\": false}';\n"
+        "                              switches after SAVER win over them\n"
+        "  --serve-frames FD --frame-memory FD\n"
+        "                              draw off screen for drowsel-settings (used by it, not by hand)\n"
         "  --help                      show this help\n"
         "  --version                   print the version\n"
         "Savers are looked for in $DROWSEL_SAVER_PATH, next to this program, in $XDG_DATA_HOME/drowsel/savers,\n"
@@ -94,6 +100,20 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
             bool ok = false;
             if (!value(&v) || (c.frames = v.toInt(&ok), !ok) || c.frames < 1)
                 return fail("--frames needs a number of frames, 1 or more");
+        } else if (a == "--resources") {
+            if (!value(&v))
+                return fail("--resources needs a JSON object such as {\"count\": 3}");
+            QString why;
+            std::optional<QVariantMap> values = PreferencesFile::parse(v.toUtf8(), &why);
+            if (!values)
+                return fail(QString("--resources is not a JSON object of booleans, numbers and texts: %1").arg(why));
+            c.resources = *values;
+        } else if (a == "--serve-frames" || a == "--frame-memory") {
+            bool ok = false;
+            int fd = value(&v) ? v.toInt(&ok) : -1;
+            if (!ok || fd < 0)
+                return fail(QString("%1 needs a file descriptor number").arg(a));
+            (a == "--serve-frames" ? c.serveSocket : c.frameMemory) = fd;
         } else if (a == "--output") {
             if (!value(&c.output) || c.output.isEmpty())
                 return fail("--output needs a file name");
@@ -110,6 +130,10 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
     }
     if (c.saver.isEmpty())
         return fail("no saver named (see drowsel --list and drowsel --help)");
+    if ((c.serveSocket >= 0) != (c.frameMemory >= 0))
+        return fail("--serve-frames and --frame-memory go together");
+    if (c.serveSocket >= 0 && (c.fullscreen || c.windowId || c.frames > 0 || c.prefs || c.check))
+        return fail("--serve-frames goes with none of --fullscreen, --window-id, --frames, --prefs and --check");
     if (c.check) {
         if (!c.switches.isEmpty())
             return fail("--check takes one saver and no switches");

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -27,6 +28,12 @@ struct DrowselCommand {
     QByteArray outputFormat;
     QString saver;
     QStringList switches;
+    // Values for this run only, from --resources: the saver's switches given after its name win over them.
+    QVariantMap resources;
+    // Drawing for a window of another process (see FrameLink.h): the socket it talks over and the memory the
+    // frames go into, both inherited from it; -1 when not.
+    int serveSocket = -1;
+    int frameMemory = -1;
 
     // On a bad command line, `error` receives the one-line complaint.
     static DrowselCommand parse(const QStringList &args, QString *error);

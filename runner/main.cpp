@@ -6,6 +6,7 @@
 #include "runner/DisplayCheck.h"
 #include "runner/DrowselCommand.h"
 #include "runner/ForeignWindow.h"
+#include "runner/FrameServer.h"
 #include "runner/FullScreenSavers.h"
 #include "runner/QuitOnSignals.h"
 #include "runner/RuntimeDirectory.h"
@@ -44,14 +45,20 @@ struct Views {
     }
 };
 
-int renderOffScreen(QApplication &app, ScreenSaverView *view, const DrowselCommand &c, const QString &name)
+// Starts a view that draws only when its caller asks, with nothing on screen.
+void startOffScreen(ScreenSaverView *view)
 {
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->show();
     view->setDrawsEveryTick(true);
-    // Frames are driven from here, back to back; the timer stays out of the way.
+    // Frames are driven by the caller; the timer stays out of the way.
     view->setAnimationTimeInterval(24 * 3600);
     view->startAnimation();
+}
+
+int renderOffScreen(QApplication &app, ScreenSaverView *view, const DrowselCommand &c, const QString &name)
+{
+    startOffScreen(view);
     for (int i = 0; i < c.frames && view->failure().isEmpty(); ++i) {
         view->animateOneFrame();
         app.processEvents();
@@ -88,7 +95,7 @@ int main(int argc, char **argv)
         return 0;
     }
     // Listing, checking and drawing off screen need no display at all.
-    if (c.list || c.check || c.frames > 0)
+    if (c.list || c.check || c.frames > 0 || c.serveSocket >= 0)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     DisplayCheck display = DisplayCheck::forQt();
     if (display.state() != DisplayCheck::State::Usable) {
@@ -160,11 +167,22 @@ int main(int argc, char **argv)
         parseSaverSwitches(first->commandLineSwitches(), c.switches, defaults.registeredDefaults(), ownSwitches);
     if (!switches.error.isEmpty())
         return complain(QString("%1: %2").arg(name, switches.error));
+    for (auto it = c.resources.cbegin(); it != c.resources.cend(); ++it)
+        defaults.setArgument(it.key(), it.value());
     for (auto it = switches.resources.cbegin(); it != switches.resources.cend(); ++it)
         defaults.setArgument(it.key(), it.value());
 
     if (c.frames > 0)
         return renderOffScreen(app, first, c, name);
+    if (c.serveSocket >= 0) {
+        std::unique_ptr<FrameServer> server = FrameServer::open(c.serveSocket, c.frameMemory, c.size, &error);
+        if (!server)
+            return complain(error);
+        quitOnSignals(app);
+        startOffScreen(first);
+        server->serve(first);
+        return app.exec();
+    }
 
     quitOnSignals(app);
     if (c.fullscreen) {

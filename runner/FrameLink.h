@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// What a saver drawing in a child `drowsel` (the server) and the window showing it (the viewer) say to each
+// other over a SOCK_SEQPACKET socket pair, one message per packet. Frames travel through shared memory the
+// viewer makes: two buffers of width × height native 32-bit pixels (0xffRRGGBB), one after the other. The
+// viewer asks for one frame at a time; the server draws it into the buffer the viewer does not show and says
+// which. So the shown buffer is never written, and a viewer that stops asking stops the drawing.
+namespace FrameLink {
+
+enum Kind : std::uint32_t {
+    NextFrame = 1,   // viewer → server: draw the next frame when it is due
+    FramesPerSecond, // viewer → server: pace frames at `fps` (0.1 to 120)
+    FrameReady,      // server → viewer: frame `number` is in buffer `buffer` (0 or 1)
+};
+
+struct Message {
+    std::uint32_t kind = 0;
+    std::uint32_t buffer = 0;
+    std::uint64_t number = 0;
+    double fps = 0;
+};
+
+constexpr double kMinFps = 0.1;
+constexpr double kMaxFps = 120;
+
+inline std::size_t bufferBytes(int width, int height)
+{
+    return std::size_t(width) * std::size_t(height) * 4;
+}
+
+} // namespace FrameLink
