@@ -78,6 +78,8 @@ void OptionsPane::buildSheet()
     if (auto *dialog = qobject_cast<QDialog *>(sheet)) {
         connect(dialog, &QDialog::finished, this, [this] {
             m_settle.stop();
+            // Saved or dropped: nothing is pending any more.
+            m_startValues.clear();
             // A fresh sheet, from what is stored now, once the closing one has finished its work.
             QTimer::singleShot(0, this, [this] {
                 dropSheet();

@@ -159,10 +159,12 @@ TEST(SettingsWindow, AnEditShowsInThePreviewAndIsWrittenOnlyOnOk)
     EXPECT_EQ(fileBytes(cobalt.filePath()), before);
     EXPECT_TRUE(w.window.fullScreenArguments().join(' ').endsWith("--resources {\"hue\":0}"));
 
+    QWidget *edited = w.window.options()->sheet();
     w.clickSheetButton("OK");
     EXPECT_EQ(cobalt.persistentObjectForKey("hue"), qlonglong(0));
-    // A fresh sheet shows what is stored, with nothing pending; the preview keeps the stored hue.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.hueSlider() != nullptr; }, 2000));
+    EXPECT_TRUE(w.window.options()->pendingValues().isEmpty());
+    // A fresh sheet shows what is stored; the preview keeps the stored hue.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.window.options()->sheet() != edited && w.hueSlider(); }, 2000));
     EXPECT_EQ(w.hueSlider()->value(), w.hueSlider()->minimum());
     EXPECT_TRUE(w.window.options()->pendingValues().isEmpty());
     EXPECT_EQ(w.window.fullScreenArguments(), QStringList({"--fullscreen", "Cobalt"}));
