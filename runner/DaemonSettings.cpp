@@ -10,11 +10,17 @@
 
 namespace {
 
-// How a value reads in a message: texts quoted, as they stand in the file.
+// How a value reads in a message: texts quoted, as they stand in the file, on one line and cut short.
 QString shown(const QVariant &v)
 {
-    if (v.typeId() == QMetaType::QString)
-        return '"' + v.toString() + '"';
+    if (v.typeId() == QMetaType::QString) {
+        QString text;
+        for (QChar c : v.toString())
+            text += c == '\n' ? QStringLiteral("\\n") : c.isPrint() || c == ' ' ? QString(c) : QStringLiteral("?");
+        if (text.size() > 40)
+            text = text.left(39) + QChar(0x2026);
+        return '"' + text + '"';
+    }
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? "true" : "false";
     return v.toString();
@@ -61,7 +67,7 @@ QString closest(const QString &name, const QStringList &installed)
 QString noSuchSaver(const QString &name, const QStringList &installed)
 {
     const QString near = closest(name, installed);
-    return QString("no saver is named \"%1\"%2").arg(name, near.isEmpty() ? QString() : " (did you mean \"" + near + "\"?)");
+    return QString("no saver is named %1%2").arg(shown(name), near.isEmpty() ? QString() : " (did you mean \"" + near + "\"?)");
 }
 
 // The installed name that `name` means (letter case aside), or an empty text.
