@@ -1,9 +1,7 @@
 #include "settings/SettingsWindow.h"
 
 #include "platform/UserDefaults.h"
-#ifdef DROWSEL_HAVE_DAEMON_PANEL
 #include "runner/DaemonPanel.h"
-#endif
 #include "runner/RemoteSaverView.h"
 #include "runner/SaverLocator.h"
 #include "settings/OptionsPane.h"
@@ -34,12 +32,7 @@ SettingsWindow::SettingsWindow(const QString &programDir, QWidget *parent)
     m_tabs = new QTabWidget(this);
     m_tabs->setDocumentMode(true);
     m_tabs->addTab(makeSaversPage(names, programDir), tr("Savers"));
-#ifdef DROWSEL_HAVE_DAEMON_PANEL
     m_tabs->addTab(new DaemonPanel(names), tr("When Idle"));
-#else
-    // PENDING MERGE (w-daemon): DaemonPanel goes here.
-    m_tabs->addTab(new QLabel(tr("The idle daemon's settings are not built in.")), tr("When Idle"));
-#endif
     setCentralWidget(m_tabs);
     resize(1180, 720);
 
