@@ -37,7 +37,7 @@ SaverList::SaverList(const QList<Saver> &savers, const QString &drowselProgram, 
     setUniformItemSizes(true);
     for (const Saver &saver : savers)
         addRow(saver, drowselProgram);
-    setMinimumWidth(kThumbnailWidth + 260);
+    setMinimumWidth(kThumbnailWidth + 220);
     connect(this, &QListWidget::currentItemChanged, this, &SaverList::markSelected);
     verticalScrollBar()->setSingleStep((kThumbnailHeight + 2 * kRowPadding) / 4);
 }
@@ -87,7 +87,13 @@ QString SaverList::firstSentence(const QString &rawDescription)
     // full stop inside an address or a number does not end it.
     static const QRegularExpression end("[.!?](\\s|$)");
     QRegularExpressionMatch m = end.match(text);
-    return m.hasMatch() ? text.left(m.capturedStart() + 1) : text;
+    QString sentence = m.hasMatch() ? text.left(m.capturedStart() + 1) : text;
+    // A long one ends at a word, so that a row has three lines at most.
+    if (sentence.size() > kMaxRowText) {
+        const int space = sentence.lastIndexOf(' ', kMaxRowText);
+        sentence = sentence.left(space > 0 ? space : kMaxRowText) + QChar(0x2026);
+    }
+    return sentence;
 }
 
 QString SaverList::descriptionFile(const QString &bundlePath, const QString &name)

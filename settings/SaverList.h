@@ -29,7 +29,9 @@ public:
     // Whether the row's thumbnail has been started and not stopped since.
     bool isDrawing(const QString &name) const { return m_drawing.contains(name); }
 
-    // What a row says of a saver: the first sentence of its description, on one line.
+    // What a row says of a saver: the first sentence of its description, cut at a word after
+    // kMaxRowText characters.
+    static constexpr int kMaxRowText = 80;
     static QString firstSentence(const QString &rawDescription);
     // The description file of a bundle: Resources/<name in lower case>.xml, else its only .xml file.
     static QString descriptionFile(const QString &bundlePath, const QString &name);

@@ -7,18 +7,45 @@
 #include "settings/OptionsPane.h"
 #include "settings/SaverList.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 constexpr const char *kSelectedKey = "selectedSaver";
+
+// The large preview keeps the shape of the screen it will fill, as wide as its column lets it be.
+class ScreenShapedView : public RemoteSaverView {
+public:
+    explicit ScreenShapedView(QWidget *parent) : RemoteSaverView(parent)
+    {
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        setMinimumWidth(320);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return int(width * screenShape()); }
+    QSize sizeHint() const override { return QSize(480, heightForWidth(480)); }
+
+private:
+    static double screenShape()
+    {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QSize size = screen ? screen->size() : QSize();
+        return size.isEmpty() ? 0.75 : double(size.height()) / size.width();
+    }
+};
 
 } // namespace
 
@@ -32,9 +59,18 @@ SettingsWindow::SettingsWindow(const QString &programDir, QWidget *parent)
     m_tabs = new QTabWidget(this);
     m_tabs->setDocumentMode(true);
     m_tabs->addTab(makeSaversPage(names, programDir), tr("Savers"));
-    m_tabs->addTab(new DaemonPanel(names), tr("When Idle"));
+    // The daemon's rows keep their natural width, at the top of the page.
+    auto *daemonPage = new QWidget;
+    auto *daemonLayout = new QVBoxLayout(daemonPage);
+    daemonLayout->setContentsMargins(16, 16, 16, 16);
+    daemonLayout->addWidget(new DaemonPanel(names, daemonPage), 0, Qt::AlignLeft | Qt::AlignTop);
+    m_tabs->addTab(daemonPage, tr("When Idle"));
     setCentralWidget(m_tabs);
-    resize(1180, 720);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    // Most of the screen, so that the preview is large; never smaller than the columns need.
+    const QSize room = screen ? screen->availableSize() : QSize(1280, 800);
+    resize(std::clamp(room.width() * 9 / 10, std::min(1180, room.width()), 1700),
+           std::clamp(room.height() * 9 / 10, std::min(700, room.height()), 1050));
 
     connect(m_list, &SaverList::saverSelected, this, &SettingsWindow::select);
     connect(m_options, &OptionsPane::pendingValuesChanged, this, &SettingsWindow::restartPreview);
@@ -85,13 +121,11 @@ QWidget *SettingsWindow::makeSaversPage(const QStringList &names, const QString 
     auto *previewAndOptions = new QHBoxLayout;
     previewAndOptions->setSpacing(16);
     auto *previewColumn = new QVBoxLayout;
-    m_preview = new RemoteSaverView(page);
+    m_preview = new ScreenShapedView(page);
     m_preview->setObjectName("preview");
     m_preview->setDrowselProgram(m_drowsel);
     m_preview->setFramesPerSecond(kPreviewFramesPerSecond);
-    m_preview->setMinimumSize(400, 300);
-    m_preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    previewColumn->addWidget(m_preview, 1);
+    previewColumn->addWidget(m_preview);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_fullScreen = new QPushButton(tr("Preview"), page);
@@ -99,6 +133,7 @@ QWidget *SettingsWindow::makeSaversPage(const QStringList &names, const QString 
     m_fullScreen->setToolTip(tr("Show the saver on every screen until a key is pressed or the mouse moves"));
     buttons->addWidget(m_fullScreen);
     previewColumn->addLayout(buttons);
+    previewColumn->addStretch(1);
     previewAndOptions->addLayout(previewColumn, 1);
     m_options = new OptionsPane(page);
     m_options->setObjectName("options");

@@ -199,6 +199,9 @@ TEST(SaverList, ARowSaysTheFirstSentenceOfTheDescription)
         {"No full stop at all", "No full stop at all"},
         {"Ends with one.", "Ends with one."},
         {"", ""},
+        {"A running piston engine: the crankshaft turns, the connecting rods push the grey pistons up and down "
+         "inside a see-through block.",
+         "A running piston engine: the crankshaft turns, the connecting rods push the grey\u2026"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SaverList::firstSentence(c.raw), c.row) << c.raw;
