@@ -16,6 +16,8 @@ QString description_raw(const pugi::xml_node &node)
 
 QString description_of_file(const QString &path)
 {
+    if (path.isEmpty())
+        return QString();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > DrowselConfigSheet::kMaxBytes)
         return QString();

@@ -7,6 +7,7 @@
 #include "runner/SaverLocator.h"
 #include "settings/OptionsPane.h"
 #include "settings/SaverList.h"
+#include "tests/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -186,6 +187,31 @@ TEST(SettingsWindow, RevertLeavesTheFileAndPutsThePreviewBack)
     EXPECT_TRUE(drawsWithHue(w.window.preview(), 220));
     EXPECT_EQ(fileBytes(cobalt.filePath()), before);
     EXPECT_FALSE(cobalt.objectForKey("hue") == qlonglong(0));
+}
+
+TEST(SettingsWindow, ASaverThatCannotLoadOrCrashesLeavesTheWindowStanding)
+{
+    QTemporaryDir broken;
+    const std::vector<TestSupport::BrokenBundle> bundles = TestSupport::makeBrokenBundles(broken.path());
+    const QByteArray path = qgetenv("DROWSEL_SAVER_PATH");
+    qputenv("DROWSEL_SAVER_PATH", broken.path().toLocal8Bit() + ":" DROWSEL_TEST_SAVER_DIR ":" + path);
+    {
+        Window w;
+        // Its options are built here: a bundle that cannot be loaded says why, in place of its sheet.
+        for (const TestSupport::BrokenBundle &b : bundles) {
+            ASSERT_TRUE(w.window.saverList()->selectSaver(b.name)) << qPrintable(b.name);
+            EXPECT_TRUE(w.window.options()->note().contains(b.reason)) << qPrintable(w.window.options()->note());
+            EXPECT_EQ(w.window.options()->sheet(), nullptr);
+        }
+        // It draws in a child: one that crashes as it starts gives an error tile.
+        ASSERT_TRUE(w.window.saverList()->selectSaver("Crasher"));
+        EXPECT_EQ(w.window.options()->note(), "Crasher has no options.");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return w.window.preview()->state() == RemoteSaverView::State::Failed; }, 10000));
+        ASSERT_TRUE(w.window.saverList()->selectSaver("Cobalt"));
+        EXPECT_TRUE(drawsWithHue(w.window.preview(), 220));
+    }
+    qputenv("DROWSEL_SAVER_PATH", path);
 }
 
 TEST(SaverList, ARowSaysTheFirstSentenceOfTheDescription)
