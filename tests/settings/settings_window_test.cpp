@@ -62,7 +62,9 @@ bool isBlack(const QImage &frame)
 bool drawsWithHue(RemoteSaverView *view, int hue, int ms = 10000)
 {
     return QTest::qWaitFor(
-        [&] { return view->state() == RemoteSaverView::State::Drawing && std::abs(middleHue(view->lastFrame()) - hue) <= 12; },
+        [&] {
+            return view->state() == RemoteSaverView::State::Drawing && std::abs(middleHue(view->lastFrame()) - hue) <= 12;
+        },
         ms);
 }
 
@@ -145,46 +147,52 @@ TEST(SettingsWindow, SelectingASaverPreviewsItWithItsOptionsBeside)
     EXPECT_EQ(again.window.selectedSaver(), "Cobalt");
 }
 
-TEST(SettingsWindow, AnEditShowsInThePreviewAndIsWrittenOnlyOnOk)
-{
+// Cobalt selected, its hue dragged to red (0) and not yet kept; nothing of it stored before.
+struct CobaltEdited : testing::Test {
     UserDefaults &cobalt = UserDefaults::forDomain("org.drowsel.Cobalt");
-    cobalt.removeObject("hue");
-    const QByteArray before = fileBytes(cobalt.filePath());
-    Window w;
-    ASSERT_TRUE(w.window.saverList()->selectSaver("Cobalt"));
-    ASSERT_TRUE(drawsWithHue(w.window.preview(), 220));
-    ASSERT_TRUE(w.hueSlider());
-    w.hueSlider()->setValue(w.hueSlider()->minimum()); // hue 0: red
-    EXPECT_EQ(w.window.options()->pendingValues(), QVariantMap({{"hue", qlonglong(0)}}));
-    EXPECT_TRUE(drawsWithHue(w.window.preview(), 0));
-    EXPECT_EQ(fileBytes(cobalt.filePath()), before);
-    EXPECT_TRUE(w.window.fullScreenArguments().join(' ').endsWith("--resources {\"hue\":0}"));
+    QByteArray before;
+    std::unique_ptr<Window> w;
+    void SetUp() override
+    {
+        cobalt.removeObject("hue");
+        before = fileBytes(cobalt.filePath());
+        w = std::make_unique<Window>();
+        ASSERT_TRUE(w->window.saverList()->selectSaver("Cobalt"));
+        ASSERT_TRUE(drawsWithHue(w->window.preview(), 220));
+        ASSERT_TRUE(w->hueSlider());
+        w->hueSlider()->setValue(w->hueSlider()->minimum());
+    }
+    void TearDown() override
+    {
+        w.reset();
+        cobalt.removeObject("hue");
+    }
+};
 
-    QWidget *edited = w.window.options()->sheet();
-    w.clickSheetButton("OK");
+TEST_F(CobaltEdited, ShowsInThePreviewAndIsWrittenOnlyOnOk)
+{
+    EXPECT_EQ(w->window.options()->pendingValues(), QVariantMap({{"hue", qlonglong(0)}}));
+    EXPECT_TRUE(drawsWithHue(w->window.preview(), 0));
+    EXPECT_EQ(fileBytes(cobalt.filePath()), before);
+    EXPECT_TRUE(w->window.fullScreenArguments().join(' ').endsWith("--resources {\"hue\":0}"));
+
+    QWidget *edited = w->window.options()->sheet();
+    w->clickSheetButton("OK");
     EXPECT_EQ(cobalt.persistentObjectForKey("hue"), qlonglong(0));
-    EXPECT_TRUE(w.window.options()->pendingValues().isEmpty());
+    EXPECT_TRUE(w->window.options()->pendingValues().isEmpty());
     // A fresh sheet shows what is stored; the preview keeps the stored hue.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.window.options()->sheet() != edited && w.hueSlider(); }, 2000));
-    EXPECT_EQ(w.hueSlider()->value(), w.hueSlider()->minimum());
-    EXPECT_TRUE(w.window.options()->pendingValues().isEmpty());
-    EXPECT_EQ(w.window.fullScreenArguments(), QStringList({"--fullscreen", "Cobalt"}));
-    EXPECT_TRUE(drawsWithHue(w.window.preview(), 0));
-    cobalt.removeObject("hue");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->window.options()->sheet() != edited && w->hueSlider(); }, 2000));
+    EXPECT_EQ(w->hueSlider()->value(), w->hueSlider()->minimum());
+    EXPECT_TRUE(w->window.options()->pendingValues().isEmpty());
+    EXPECT_EQ(w->window.fullScreenArguments(), QStringList({"--fullscreen", "Cobalt"}));
+    EXPECT_TRUE(drawsWithHue(w->window.preview(), 0));
 }
 
-TEST(SettingsWindow, RevertLeavesTheFileAndPutsThePreviewBack)
+TEST_F(CobaltEdited, RevertLeavesTheFileAndPutsThePreviewBack)
 {
-    UserDefaults &cobalt = UserDefaults::forDomain("org.drowsel.Cobalt");
-    cobalt.removeObject("hue");
-    const QByteArray before = fileBytes(cobalt.filePath());
-    Window w;
-    ASSERT_TRUE(w.window.saverList()->selectSaver("Cobalt"));
-    ASSERT_TRUE(w.hueSlider());
-    w.hueSlider()->setValue(w.hueSlider()->minimum());
-    ASSERT_TRUE(drawsWithHue(w.window.preview(), 0));
-    w.clickSheetButton("Revert");
-    EXPECT_TRUE(drawsWithHue(w.window.preview(), 220));
+    ASSERT_TRUE(drawsWithHue(w->window.preview(), 0));
+    w->clickSheetButton("Revert");
+    EXPECT_TRUE(drawsWithHue(w->window.preview(), 220));
     EXPECT_EQ(fileBytes(cobalt.filePath()), before);
     EXPECT_FALSE(cobalt.objectForKey("hue") == qlonglong(0));
 }
