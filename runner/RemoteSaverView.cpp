@@ -221,7 +221,8 @@ void RemoteSaverView::launch()
     m_watchdog.start(kHangMs);
 }
 
-// Ends the child without waiting: killed, it is reaped by the application once it has gone.
+// Ends the child without waiting: killed, its process object goes once it has been reaped (or with this process,
+// if that ends first).
 void RemoteSaverView::endChild()
 {
     m_pace.stop();
@@ -236,7 +237,7 @@ void RemoteSaverView::endChild()
         return;
     }
     process->kill();
-    process->setParent(QCoreApplication::instance());
+    process->setParent(nullptr);
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
 }
 

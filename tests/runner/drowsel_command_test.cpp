@@ -1,5 +1,6 @@
 // The drowsel command, run as a user runs it.
 #include "platform/PreferencesFile.h"
+#include "runner/FrameLink.h"
 #include "tests/runner/HostileDescriptions.h"
 
 #include <QDir>
@@ -16,6 +17,11 @@
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +92,13 @@ TEST(DrowselCommand, BadInputIsOneLineAndStatusOne)
         {{"--check", "Patchwork", "-delay", "3"}, "--check takes one saver and no switches"},
         {{"--check", "--prefs", "Patchwork"}, "--check goes with none of --fullscreen"},
         {{"--check", "NoSuchSaver"}, "no saver named \"NoSuchSaver\"; looked in "},
+        {{"--resources", "{\"count\": 3", "Patchwork"}, "--resources is not a JSON object of booleans, numbers and texts: "},
+        {{"--resources", "[3]", "Patchwork"}, "--resources is not a JSON object of booleans, numbers and texts: not a JSON object"},
+        {{"--resources", "{\"count\": [3]}", "Patchwork"}, "\"count\" is not a boolean, number or text"},
+        {{"Patchwork", "--resources"}, "--resources needs a JSON object"},
+        {{"--serve-frames", "3", "Patchwork"}, "--serve-frames and --frame-memory go together"},
+        {{"--serve-frames", "x", "--frame-memory", "4", "Patchwork"}, "--serve-frames needs a file descriptor number"},
+        {{"--serve-frames", "3", "--frame-memory", "4", "--prefs", "Patchwork"}, "--serve-frames goes with none of"},
     };
     for (const Case &c : cases) {
         Outcome r = drowsel(c.args);
@@ -168,6 +181,79 @@ TEST(DrowselCommand, DrawsFramesOffScreenWithoutSavingItsSwitches)
         ASSERT_TRUE(saved);
         EXPECT_FALSE(saved->contains("count"));
     }
+}
+
+// Values for one run, typed as JSON gives them; a switch of the saver's own wins over them.
+TEST(DrowselCommand, ResourcesGiveValuesForThisRunOnly)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    const QString png = dir.path() + "/quilt.png";
+    // Patchwork sews its seams in the foreground colour.
+    const QString green = R"({"foreground": "#00ff00", "stitch": true, "count": 4})";
+    auto greenPixels = [&](const QStringList &switches) {
+        Outcome r = drowsel(QStringList{"--frames", "2", "--size", "96x64", "--output", png, "--resources", green,
+                                        "Patchwork"} + switches, env);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        QImage image(png);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == qRgb(0, 0xff, 0);
+        return n;
+    };
+    EXPECT_GT(greenPixels({}), 20);
+    EXPECT_EQ(greenPixels({"-no-stitch"}), 0);
+    EXPECT_FALSE(QFile::exists(dir.path() + "/drowsel/org.drowsel.Patchwork.json"));
+}
+
+// Drawing for another process's window: each frame asked for comes in the buffer not shown, and the viewer
+// closing its end of the socket ends the child.
+TEST(DrowselCommand, ServesFramesUntilItsViewerGoesAway)
+{
+    const QSize size(40, 30);
+    const size_t frameBytes = size_t(size.width()) * size.height() * 4;
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+    const int memory = memfd_create("frames", 0);
+    ASSERT_EQ(ftruncate(memory, off_t(2 * frameBytes)), 0);
+    auto *frames = static_cast<const uchar *>(mmap(nullptr, 2 * frameBytes, PROT_READ, MAP_SHARED, memory, 0));
+    ASSERT_NE(frames, MAP_FAILED);
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    const int theirs = pair[1];
+    p.setChildProcessModifier([theirs] { fcntl(theirs, F_SETFD, 0); });
+    p.start(QStringLiteral(DROWSEL_BIN_DIR) + "/drowsel",
+            {"--serve-frames", QString::number(theirs), "--frame-memory", QString::number(memory), "--size", "40x30",
+             "Patchwork"});
+    ASSERT_TRUE(p.waitForStarted());
+    ::close(pair[1]);
+    ::close(memory);
+    for (std::uint64_t n = 1; n <= 4; ++n) {
+        FrameLink::Message ask;
+        ask.kind = FrameLink::NextFrame;
+        ASSERT_EQ(send(pair[0], &ask, sizeof ask, 0), ssize_t(sizeof ask));
+        FrameLink::Message ready;
+        ASSERT_EQ(recv(pair[0], &ready, sizeof ready, 0), ssize_t(sizeof ready)) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(ready.kind, FrameLink::FrameReady);
+        EXPECT_EQ(ready.number, n);
+        EXPECT_EQ(ready.buffer, (n - 1) % 2);
+        QImage frame(frames + ready.buffer * frameBytes, size.width(), size.height(), QImage::Format_RGB32);
+        int black = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                black += frame.pixel(x, y) == qRgb(0, 0, 0);
+        EXPECT_LT(black, size.width() * size.height() / 2);
+    }
+    ::close(pair[0]);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    munmap(const_cast<uchar *>(frames), 2 * frameBytes);
 }
 
 TEST(DrowselCommand, WritesTheFramesPictureInTheFormatItsNameAsksFor)
