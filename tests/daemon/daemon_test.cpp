@@ -430,6 +430,16 @@ TEST_F(DaemonTest, SettingsChangesReachTheRunningDaemonWithinASecond)
     }
 }
 
+// The cycle goes on from the named saver to the next of the chosen ones.
+TEST_F(DaemonTest, TheCycleSwitchesToTheNextChosenSaver)
+{
+    writeSettings(R"({"saver": "Patchwork", "cycleMinutes": 0.05})");
+    startDaemon();
+    EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 30000)) << status().toStdString();
+    EXPECT_TRUE(waitFor([&] { return status() == "active Engine"; }, 30000)) << status().toStdString();
+}
+
 // "never" holds the saver off however long the session is idle; a shorter timeout written later starts it.
 TEST_F(DaemonTest, ATimeoutOfNeverStartsNothingUntilTheSettingsChange)
 {
