@@ -334,6 +334,15 @@ TEST_F(DaemonTest, ASaverNamedLikeAnOptionIsRunAsASaver)
     EXPECT_TRUE(waitFor([&] { return status() == "active Engine"; }, 40000)) << status().toStdString();
 }
 
+TEST_F(DaemonTest, TheHelpGivesTheSettingsFilesPathAndEveryKey)
+{
+    Result help = run("drowsel-daemon", {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.contains(m_config.path() + "/drowsel/org.drowsel.daemon.json")) << help.out.toStdString();
+    for (const char *key : {"timeoutMinutes", "saver ", "savers", "cycleMinutes", "blankMinutes", "lockMinutes"})
+        EXPECT_TRUE(help.out.contains(key)) << key;
+}
+
 TEST_F(DaemonTest, AScreenTheDisplayLacksIsOneLine)
 {
     m_env.insert("DISPLAY", m_env.value("DISPLAY") + ".7");
