@@ -1,5 +1,7 @@
 #include "runner/Autostart.h"
 
+#include "platform/UserDefaults.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,10 +16,10 @@ namespace {
 
 const char kEntryName[] = "drowsel-daemon.desktop";
 
+// The folder that holds Drowsel's own configuration folder.
 QString configHome()
 {
-    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-    return !xdg.isEmpty() && xdg.startsWith('/') ? QFile::decodeName(xdg) : QDir::homePath() + "/.config";
+    return QFileInfo(UserDefaults::configDirectory()).absolutePath();
 }
 
 QStringList systemEntries()

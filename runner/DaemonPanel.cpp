@@ -102,7 +102,8 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent) : QWidg
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         item->setCheckState(Qt::Checked);
     }
-    m_chosen->setMaximumHeight(m_chosen->sizeHintForRow(0) * 6 + 2 * m_chosen->frameWidth());
+    const int row = std::max(m_chosen->sizeHintForRow(0), m_chosen->fontMetrics().height());
+    m_chosen->setMaximumHeight(row * 6 + 2 * m_chosen->frameWidth());
     form->addRow(tr("Chosen savers:"), m_chosen);
 
     auto withNote = [](QSpinBox *box, QLabel *note) {

@@ -182,7 +182,7 @@ DaemonSettings DaemonSettings::load(const QStringList &installed)
 
 QString DaemonSettings::filePath()
 {
-    return UserDefaults::configDirectory() + "/" + kDomain + ".json";
+    return UserDefaults::forDomain(kDomain).filePath();
 }
 
 QVariantMap DaemonSettings::toValues() const

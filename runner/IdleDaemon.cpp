@@ -143,6 +143,9 @@ IdleDaemon::IdleDaemon(const QString &drowselProgram, const QString &programDir,
 IdleDaemon::~IdleDaemon()
 {
     m_active = false;
+    // The monitor is not left off, nor power management left on, by a daemon that goes.
+    if (m_blanked)
+        m_power.turnOn();
     stopSaver();
     // The daemon goes: savers still closing get their last moments now.
     for (QProcess *child : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {

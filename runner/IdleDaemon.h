@@ -64,7 +64,6 @@ public:
     QString statusDetail() const;
     // Reads the settings again and applies them to what runs now.
     void reload();
-    const DaemonSettings &settings() const { return m_settings; }
 
     // Inhibitions, as taken over D-Bus: each has a cookie and belongs to one bus client, which alone can
     // release it (or its leaving the bus). `application` is the name the client gave.

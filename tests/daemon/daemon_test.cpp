@@ -334,6 +334,15 @@ TEST_F(DaemonTest, ASaverNamedLikeAnOptionIsRunAsASaver)
     EXPECT_TRUE(waitFor([&] { return status() == "active Engine"; }, 40000)) << status().toStdString();
 }
 
+TEST_F(DaemonTest, TheHelpGivesTheSettingsFilesPathAndEveryKey)
+{
+    Result help = run("drowsel-daemon", {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.contains(m_config.path() + "/drowsel/org.drowsel.daemon.json")) << help.out.toStdString();
+    for (const char *key : {"timeoutMinutes", "saver ", "savers", "cycleMinutes", "blankMinutes", "lockMinutes"})
+        EXPECT_TRUE(help.out.contains(key)) << key;
+}
+
 TEST_F(DaemonTest, AScreenTheDisplayLacksIsOneLine)
 {
     m_env.insert("DISPLAY", m_env.value("DISPLAY") + ".7");
@@ -428,6 +437,16 @@ TEST_F(DaemonTest, SettingsChangesReachTheRunningDaemonWithinASecond)
         EXPECT_TRUE(waitFor([&] { return detail().value("settings").toObject().value(c.key) == c.value; }, 1000))
             << QJsonDocument(detail()).toJson().toStdString();
     }
+}
+
+// The cycle goes on from the named saver to the next of the chosen ones.
+TEST_F(DaemonTest, TheCycleSwitchesToTheNextChosenSaver)
+{
+    writeSettings(R"({"saver": "Patchwork", "cycleMinutes": 0.05})");
+    startDaemon();
+    EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 30000)) << status().toStdString();
+    EXPECT_TRUE(waitFor([&] { return status() == "active Engine"; }, 30000)) << status().toStdString();
 }
 
 // "never" holds the saver off however long the session is idle; a shorter timeout written later starts it.
