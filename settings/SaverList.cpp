@@ -131,6 +131,12 @@ RemoteSaverView *SaverList::thumbnail(const QString &name) const
     return nullptr;
 }
 
+void SaverList::redraw(const QString &name)
+{
+    if (m_drawing.contains(name))
+        thumbnail(name)->start(name);
+}
+
 void SaverList::markSelected(QListWidgetItem *current, QListWidgetItem *previous)
 {
     auto recolour = [this](QListWidgetItem *item, QPalette::ColorRole role) {

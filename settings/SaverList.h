@@ -26,6 +26,8 @@ public:
     // Makes the saver of that name (letter case ignored) the current row; false when there is none.
     bool selectSaver(const QString &name);
     RemoteSaverView *thumbnail(const QString &name) const;
+    // Starts a drawing thumbnail again, so that it shows what is stored now.
+    void redraw(const QString &name);
     // Whether the row's thumbnail has been started and not stopped since.
     bool isDrawing(const QString &name) const { return m_drawing.contains(name); }
 

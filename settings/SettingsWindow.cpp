@@ -74,7 +74,10 @@ SettingsWindow::SettingsWindow(const QString &programDir, QWidget *parent)
 
     connect(m_list, &SaverList::saverSelected, this, &SettingsWindow::select);
     connect(m_options, &OptionsPane::pendingValuesChanged, this, &SettingsWindow::restartPreview);
-    connect(m_options, &OptionsPane::sheetClosed, this, &SettingsWindow::restartPreview);
+    connect(m_options, &OptionsPane::sheetClosed, this, [this] {
+        restartPreview();
+        m_list->redraw(m_selected);
+    });
     connect(m_fullScreen, &QPushButton::clicked, this, &SettingsWindow::runFullScreenPreview);
 
     const QString last = UserDefaults::forDomain(kDomain).objectForKey(kSelectedKey).toString();

@@ -186,6 +186,8 @@ TEST_F(CobaltEdited, ShowsInThePreviewAndIsWrittenOnlyOnOk)
     EXPECT_TRUE(w->window.options()->pendingValues().isEmpty());
     EXPECT_EQ(w->window.fullScreenArguments(), QStringList({"--fullscreen", "Cobalt"}));
     EXPECT_TRUE(drawsWithHue(w->window.preview(), 0));
+    // So does the saver's thumbnail.
+    EXPECT_TRUE(drawsWithHue(w->window.saverList()->thumbnail("Cobalt"), 0));
 }
 
 TEST_F(CobaltEdited, RevertLeavesTheFileAndPutsThePreviewBack)
