@@ -58,7 +58,7 @@ SettingsWindow::SettingsWindow(const QString &programDir, QWidget *parent)
 
     m_tabs = new QTabWidget(this);
     m_tabs->setDocumentMode(true);
-    m_tabs->addTab(makeSaversPage(names, programDir), tr("Savers"));
+    m_tabs->addTab(makeSaversPage(locator, names), tr("Savers"));
     // The daemon's rows keep their natural width, at the top of the page.
     auto *daemonPage = new QWidget;
     auto *daemonLayout = new QVBoxLayout(daemonPage);
@@ -94,9 +94,8 @@ SettingsWindow::~SettingsWindow()
     }
 }
 
-QWidget *SettingsWindow::makeSaversPage(const QStringList &names, const QString &programDir)
+QWidget *SettingsWindow::makeSaversPage(const SaverLocator &locator, const QStringList &names)
 {
-    const SaverLocator locator(programDir);
     QList<SaverList::Saver> savers;
     for (const QString &name : names) {
         savers.append({name, locator.find(name)});
@@ -165,12 +164,13 @@ void SettingsWindow::restartPreview()
 
 QStringList SettingsWindow::fullScreenArguments() const
 {
-    QStringList args = {"--fullscreen", m_selected};
+    QStringList args = {"--fullscreen"};
     const QVariantMap pending = m_options->pendingValues();
     if (!pending.isEmpty())
         args << "--resources"
              << QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(pending)).toJson(QJsonDocument::Compact));
-    return args;
+    // A saver's name is a folder's name: after "--" it is never taken for an option.
+    return args << "--" << m_selected;
 }
 
 void SettingsWindow::runFullScreenPreview()

@@ -12,6 +12,7 @@ class QPushButton;
 class QTabWidget;
 class RemoteSaverView;
 class SaverList;
+class SaverLocator;
 
 // The screen-saver settings page: the installed savers with live thumbnails on the left; on the right the
 // selected saver large, live, with its options beside it (edits show in the preview at once and are
@@ -40,7 +41,7 @@ public:
     QStringList fullScreenArguments() const;
 
 private:
-    QWidget *makeSaversPage(const QStringList &names, const QString &programDir);
+    QWidget *makeSaversPage(const SaverLocator &locator, const QStringList &names);
     void select(const QString &name);
     void restartPreview();
     void runFullScreenPreview();

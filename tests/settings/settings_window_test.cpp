@@ -10,8 +10,10 @@
 #include "tests/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
@@ -19,6 +21,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +70,23 @@ bool drawsWithHue(RemoteSaverView *view, int hue, int ms = 10000)
             return view->state() == RemoteSaverView::State::Drawing && std::abs(middleHue(view->lastFrame()) - hue) <= 12;
         },
         ms);
+}
+
+// The command lines of this process's children that show a saver full screen.
+QStringList fullScreenChildren()
+{
+    QStringList found;
+    for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + pid + "/stat"), cmdline("/proc/" + pid + "/cmdline");
+        if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray s = stat.readAll();
+        const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+        const QString line = QString::fromLocal8Bit(cmdline.readAll()).replace(QChar(0), ' ').trimmed();
+        if (fields.size() > 1 && fields[1].toLongLong() == getpid() && line.contains(" --fullscreen "))
+            found << line.mid(line.indexOf("--fullscreen"));
+    }
+    return found;
 }
 
 struct Window {
@@ -174,7 +195,11 @@ TEST_F(CobaltEdited, ShowsInThePreviewAndIsWrittenOnlyOnOk)
     EXPECT_EQ(w->window.options()->pendingValues(), QVariantMap({{"hue", qlonglong(0)}}));
     EXPECT_TRUE(drawsWithHue(w->window.preview(), 0));
     EXPECT_EQ(fileBytes(cobalt.filePath()), before);
-    EXPECT_TRUE(w->window.fullScreenArguments().join(' ').endsWith("--resources {\"hue\":0}"));
+    // Preview shows it full screen with the pending value (until the window goes, in this test).
+    w->window.previewButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return fullScreenChildren() == QStringList("--fullscreen --resources {\"hue\":0} -- Cobalt"); }, 5000))
+        << qPrintable(fullScreenChildren().join('\n'));
 
     QWidget *edited = w->window.options()->sheet();
     w->clickSheetButton("OK");
@@ -184,7 +209,7 @@ TEST_F(CobaltEdited, ShowsInThePreviewAndIsWrittenOnlyOnOk)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->window.options()->sheet() != edited && w->hueSlider(); }, 2000));
     EXPECT_EQ(w->hueSlider()->value(), w->hueSlider()->minimum());
     EXPECT_TRUE(w->window.options()->pendingValues().isEmpty());
-    EXPECT_EQ(w->window.fullScreenArguments(), QStringList({"--fullscreen", "Cobalt"}));
+    EXPECT_EQ(w->window.fullScreenArguments(), QStringList({"--fullscreen", "--", "Cobalt"}));
     EXPECT_TRUE(drawsWithHue(w->window.preview(), 0));
     // So does the saver's thumbnail.
     EXPECT_TRUE(drawsWithHue(w->window.saverList()->thumbnail("Cobalt"), 0));
