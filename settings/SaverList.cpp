@@ -106,11 +106,6 @@ QString SaverList::descriptionFile(const QString &bundlePath, const QString &nam
     return xml.size() == 1 ? resources + "/" + xml.first() : QString();
 }
 
-QString SaverList::currentSaver() const
-{
-    return currentItem() ? currentItem()->data(Qt::UserRole).toString() : QString();
-}
-
 bool SaverList::selectSaver(const QString &name)
 {
     for (int i = 0; i < count(); ++i) {

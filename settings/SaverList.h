@@ -22,7 +22,6 @@ public:
     static constexpr int kThumbnailHeight = 120;
     static constexpr double kThumbnailFramesPerSecond = 10;
 
-    QString currentSaver() const;
     // Makes the saver of that name (letter case ignored) the current row; false when there is none.
     bool selectSaver(const QString &name);
     RemoteSaverView *thumbnail(const QString &name) const;
