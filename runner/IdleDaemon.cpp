@@ -11,8 +11,14 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
@@ -33,25 +39,9 @@ constexpr int kMaxFailures = 3;
 // not the user coming back; the saver itself still ends on any input it sees.
 constexpr int kActivitySlackMs = 1000;
 
-UserDefaults &daemonDefaults()
-{
-    UserDefaults &d = UserDefaults::forDomain("org.drowsel.daemon");
-    static bool registered = false;
-    if (!registered) {
-        d.registerDefaults({{"timeoutMinutes", 10.0}, {"saver", QString()}, {"cycleMinutes", 0.0}});
-        registered = true;
-    }
-    return d;
-}
-
-int minutesToMs(const QVariant &v, double fallback)
-{
-    bool ok = false;
-    double minutes = v.toDouble(&ok);
-    if (!ok || !(minutes >= 0) || minutes > 24 * 60)
-        minutes = fallback;
-    return int(minutes * 60000);
-}
+// A settings change comes as several file events (a temporary file, a rename, a lock file): one reload for them.
+constexpr int kReloadDelayMs = 50;
+constexpr int kNeverPollMs = 60000;
 
 } // namespace
 
@@ -125,15 +115,25 @@ std::uint32_t IdleClock::idleMs() const
 
 IdleDaemon::IdleDaemon(const QString &drowselProgram, const QString &programDir, xcb_connection_t *display,
                        int screen, QObject *parent)
-    : QObject(parent), m_drowsel(drowselProgram), m_programDir(programDir), m_clock(display, screen)
+    : QObject(parent), m_drowsel(drowselProgram), m_programDir(programDir), m_clock(display, screen),
+      m_power(m_clock.connection())
 {
     m_poll.setSingleShot(true);
     connect(&m_poll, &QTimer::timeout, this, &IdleDaemon::poll);
     m_cycle.setSingleShot(true);
     connect(&m_cycle, &QTimer::timeout, this, [this] {
         m_failures = 0;
-        startSaver();
+        startSaver(true);
     });
+    m_blank.setSingleShot(true);
+    connect(&m_blank, &QTimer::timeout, this, &IdleDaemon::blank);
+    m_lock.setSingleShot(true);
+    connect(&m_lock, &QTimer::timeout, this, &IdleDaemon::lock);
+    m_reload.setSingleShot(true);
+    m_reload.setInterval(kReloadDelayMs);
+    connect(&m_reload, &QTimer::timeout, this, &IdleDaemon::reload);
+    watchSettings();
+    reload();
     if (!m_clock.usable())
         platform_log("drowsel-daemon: cannot read the idle time from display \"%s\" (no X screen-saver "
                      "extension); only --activate starts the saver", qgetenv("DISPLAY").constData());
@@ -143,6 +143,9 @@ IdleDaemon::IdleDaemon(const QString &drowselProgram, const QString &programDir,
 IdleDaemon::~IdleDaemon()
 {
     m_active = false;
+    // The monitor is not left off, nor power management left on, by a daemon that goes.
+    if (m_blanked)
+        m_power.turnOn();
     stopSaver();
     // The daemon goes: savers still closing get their last moments now.
     for (QProcess *child : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
@@ -153,20 +156,88 @@ IdleDaemon::~IdleDaemon()
     }
 }
 
-int IdleDaemon::timeoutMs()
+void IdleDaemon::watchSettings()
 {
-    return std::max(1000, minutesToMs(daemonDefaults().objectForKey("timeoutMinutes"), 10.0));
+    // Editors and preference saves replace the file by a rename, which ends a watch on the file itself:
+    // the folder is watched too, and the file watched again after each change.
+    const QString dir = QFileInfo(DaemonSettings::filePath()).absolutePath();
+    QDir().mkpath(dir);
+    m_watcher.addPath(dir);
+    if (QFileInfo::exists(DaemonSettings::filePath()))
+        m_watcher.addPath(DaemonSettings::filePath());
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_reload, qOverload<>(&QTimer::start));
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_reload, qOverload<>(&QTimer::start));
 }
 
-int IdleDaemon::cycleMs()
+void IdleDaemon::reload()
 {
-    return minutesToMs(daemonDefaults().objectForKey("cycleMinutes"), 0.0);
+    const QString file = DaemonSettings::filePath();
+    if (QFileInfo::exists(file) && !m_watcher.files().contains(file))
+        m_watcher.addPath(file);
+    const QStringList said = m_settings.problems;
+    m_settings = DaemonSettings::load(SaverLocator(m_programDir).saverNames());
+    // Each problem is said when it appears, not again at every reload.
+    for (const QString &line : m_settings.problems)
+        if (!said.contains(line))
+            platform_log("drowsel-daemon: %s", qPrintable(line));
+    if (m_active)
+        armActiveTimers();
+    else
+        m_poll.start(0);
+}
+
+void IdleDaemon::armActiveTimers()
+{
+    const qint64 active = m_sinceActive.elapsed();
+    auto arm = [](QTimer &timer, double minutes, qint64 spent, bool done) {
+        const qint64 ms = DaemonSettings::toMs(minutes);
+        if (ms == 0 || done)
+            timer.stop();
+        else
+            timer.start(int(std::max<qint64>(0, ms - spent)));
+    };
+    arm(m_blank, m_settings.blankMinutes, active, m_blanked);
+    arm(m_lock, m_settings.lockMinutes, active, m_locked);
+    arm(m_cycle, m_settings.cycleMinutes, m_sinceSaverStart.isValid() ? m_sinceSaverStart.elapsed() : 0, !m_child);
+}
+
+void IdleDaemon::blank()
+{
+    if (!m_active || m_blanked)
+        return;
+    if (m_power.turnOff()) {
+        m_blanked = true;
+    } else if (!m_blankMissingSaid) {
+        m_blankMissingSaid = true;
+        platform_log("drowsel-daemon: cannot turn the monitor off: the display has no power management (DPMS)");
+    }
+}
+
+void IdleDaemon::lock()
+{
+    if (!m_active || m_locked)
+        return;
+    m_locked = true;
+    // The desktop's own locker draws the lock screen; the saver goes on over it until the user comes back.
+    const QString loginctl = QStandardPaths::findExecutable("loginctl");
+    if (loginctl.isEmpty() || !QProcess::startDetached(loginctl, {"lock-session"})) {
+        if (!m_lockerMissingSaid)
+            platform_log("drowsel-daemon: cannot lock the session: no loginctl to run");
+        m_lockerMissingSaid = true;
+    }
 }
 
 void IdleDaemon::poll()
 {
     if (!m_active) {
-        int timeout = timeoutMs();
+        const qint64 timeoutMs = DaemonSettings::toMs(m_settings.timeoutMinutes);
+        // Never: only --activate starts the saver; a settings change wakes the poll.
+        if (timeoutMs == 0) {
+            m_heldByFullScreen = false;
+            m_poll.start(kNeverPollMs);
+            return;
+        }
+        const int timeout = int(std::max<qint64>(timeoutMs, 200));
         if (inhibited()) {
             m_poll.start(std::min(timeout, 60000));
             return;
@@ -208,8 +279,11 @@ void IdleDaemon::activate()
         return;
     m_active = true;
     m_failures = 0;
+    m_blanked = false;
+    m_locked = false;
     m_sinceActive.start();
     startSaver();
+    armActiveTimers();
     m_poll.start(kActivePollMs);
 }
 
@@ -219,6 +293,11 @@ void IdleDaemon::deactivate()
         return;
     m_active = false;
     m_cycle.stop();
+    m_blank.stop();
+    m_lock.stop();
+    if (m_blanked)
+        m_power.turnOn();
+    m_blanked = false;
     stopSaver();
     m_poll.start(200);
 }
@@ -232,35 +311,68 @@ QString IdleDaemon::status() const
     return inhibited() || m_heldByFullScreen ? "inhibited" : "inactive";
 }
 
-QString IdleDaemon::chooseSaver()
+QString IdleDaemon::statusDetail() const
+{
+    QString state = "inactive";
+    if (m_active)
+        state = !m_child ? "active (no saver)" : m_beating ? "active" : "starting";
+    else if (inhibited() || m_heldByFullScreen)
+        state = "inhibited";
+    QStringList inhibitors;
+    for (const Inhibition &i : m_inhibitions) {
+        const QString name = i.application.isEmpty() ? i.owner : i.application;
+        if (!inhibitors.contains(name))
+            inhibitors << name;
+    }
+    QJsonObject settings = QJsonObject::fromVariantMap(m_settings.toValues());
+    QJsonObject detail{
+        {"status", status()},
+        {"state", state},
+        {"saver", m_active && m_child ? m_saver : QString()},
+        {"inhibitors", QJsonArray::fromStringList(inhibitors)},
+        {"fullScreenWindow", m_heldByFullScreen},
+        {"idleSource", m_clock.usable() ? "X11 screen-saver extension" : "none (only --activate starts the saver)"},
+        {"blankAvailable", m_power.available()},
+        {"blanked", m_blanked},
+        {"locked", m_locked},
+        {"settingsFile", DaemonSettings::filePath()},
+        {"settings", settings},
+        {"problems", QJsonArray::fromStringList(m_settings.problems)},
+    };
+    return QString::fromUtf8(QJsonDocument(detail).toJson(QJsonDocument::Compact));
+}
+
+QString IdleDaemon::chooseSaver(bool next)
 {
     const QStringList names = SaverLocator(m_programDir).saverNames();
     if (names.isEmpty())
         return QString();
-    QString wanted = daemonDefaults().objectForKey("saver").toString();
-    if (wanted.isEmpty())
-        wanted = UserDefaults::forDomain("org.drowsel.runner").objectForKey("selectedSaverName").toString();
-    // After a failure, or for the next cycle of a random choice, another saver than the last one.
-    const bool another = m_failures > 0 || (wanted.compare("random", Qt::CaseInsensitive) == 0);
-    if (wanted.compare("random", Qt::CaseInsensitive) == 0) {
-        QStringList others = names;
+    // After a failure, the next installed saver after the one that failed.
+    if (m_failures > 0 && !m_lastSaver.isEmpty())
+        return names.at((std::max(0, int(names.indexOf(m_lastSaver))) + 1) % int(names.size()));
+    const QStringList pool = m_settings.pool(names);
+    if (m_settings.isRandom()) {
+        QStringList others = pool;
         if (others.size() > 1)
             others.removeAll(m_lastSaver);
         return others.at(int(QRandomGenerator::global()->bounded(others.size())));
     }
-    int at = std::max(0, int(names.indexOf(wanted)));
-    for (int i = 0; i < names.size(); ++i)
-        if (names[i].compare(wanted, Qt::CaseInsensitive) == 0)
-            at = i;
-    if (another && !m_lastSaver.isEmpty() && names.size() > 1)
-        at = (int(names.indexOf(m_lastSaver)) + m_failures) % int(names.size());
-    return names[at];
+    // The cycle's turn: the next of the chosen savers.
+    if (next && !m_lastSaver.isEmpty())
+        return pool.at((int(pool.indexOf(m_lastSaver)) + 1) % int(pool.size()));
+    QString wanted = m_settings.saver;
+    if (wanted.isEmpty())
+        wanted = UserDefaults::forDomain("org.drowsel.runner").objectForKey("selectedSaverName").toString();
+    for (const QString &name : names)
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return name;
+    return names.first();
 }
 
-void IdleDaemon::startSaver()
+void IdleDaemon::startSaver(bool next)
 {
     stopSaver();
-    QString saver = chooseSaver();
+    QString saver = chooseSaver(next);
     if (saver.isEmpty()) {
         platform_log("drowsel-daemon: no savers found");
         return;
@@ -282,10 +394,13 @@ void IdleDaemon::startSaver()
     });
     connect(m_child.get(), &QProcess::finished, this, [this] { childEnded(); });
     m_sinceBeat.start();
+    m_sinceSaverStart.start();
     m_child->start(m_drowsel, {"--fullscreen", "--", saver});
-    int cycle = cycleMs();
+    const qint64 cycle = DaemonSettings::toMs(m_settings.cycleMinutes);
     if (cycle > 0)
-        m_cycle.start(cycle);
+        m_cycle.start(int(cycle));
+    else
+        m_cycle.stop();
 }
 
 void IdleDaemon::childEnded()
@@ -335,19 +450,19 @@ void IdleDaemon::endChild(QProcess *child, bool hung)
     QTimer::singleShot(kEndMs, child, [child] { child->kill(); });
 }
 
-std::uint32_t IdleDaemon::inhibit(const QString &owner)
+std::uint32_t IdleDaemon::inhibit(const QString &owner, const QString &application)
 {
     std::uint32_t cookie = m_nextCookie++;
     if (m_nextCookie == 0)
         m_nextCookie = 1;
-    m_inhibitions.insert(cookie, owner);
+    m_inhibitions.insert(cookie, {owner, application});
     return cookie;
 }
 
 void IdleDaemon::uninhibit(std::uint32_t cookie, const QString &owner)
 {
     auto it = m_inhibitions.find(cookie);
-    if (it == m_inhibitions.end() || it.value() != owner)
+    if (it == m_inhibitions.end() || it.value().owner != owner)
         return;
     m_inhibitions.erase(it);
     if (!inhibited())
@@ -357,7 +472,7 @@ void IdleDaemon::uninhibit(std::uint32_t cookie, const QString &owner)
 void IdleDaemon::dropOwner(const QString &owner)
 {
     for (auto it = m_inhibitions.begin(); it != m_inhibitions.end();)
-        it = it.value() == owner ? m_inhibitions.erase(it) : std::next(it);
+        it = it.value().owner == owner ? m_inhibitions.erase(it) : std::next(it);
     if (!inhibited() && !m_active)
         m_poll.start(0);
 }
@@ -384,10 +499,10 @@ void InhibitService::forget(const QString &owner)
     m_watcher->removeWatchedService(owner);
 }
 
-uint InhibitService::Inhibit(const QString &, const QString &)
+uint InhibitService::Inhibit(const QString &application, const QString &)
 {
     const QString owner = caller();
-    const uint cookie = m_daemon->inhibit(owner);
+    const uint cookie = m_daemon->inhibit(owner, application);
     if (owner.isEmpty())
         return cookie;
     // Watched before the reply; a client that left before the watch began (it sent the call and did not

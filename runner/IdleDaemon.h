@@ -1,7 +1,11 @@
 #pragma once
 
+#include "runner/DaemonSettings.h"
+#include "runner/ScreenPower.h"
+
 #include <QDBusContext>
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
 #include <QProcess>
@@ -21,6 +25,8 @@ public:
     IdleClock(xcb_connection_t *connection, int screen);
     ~IdleClock();
     bool usable() const { return m_connection != nullptr; }
+    // The connection, still owned by the clock (null when unusable).
+    xcb_connection_t *connection() const { return m_connection; }
     // Milliseconds since the last key or pointer input on the display; 0 when it cannot be read.
     std::uint32_t idleMs() const;
     // Whether the window the window manager calls active (_NET_ACTIVE_WINDOW) is full screen: a film or a game
@@ -36,7 +42,9 @@ private:
 // Watches the idle time and runs the chosen saver full screen, as a child `drowsel --fullscreen SAVER`,
 // once the session has been idle for the timeout; ends it on activity. A saver that crashes, or that
 // stops beating (the child prints a line each second while its event loop runs) for 5 s, is ended and
-// another takes its place.
+// another takes its place. While the saver runs, the monitor is turned off after the blank time and the
+// session locked (by the desktop's own locker) after the lock time. The settings file is watched: a change
+// takes effect at once.
 class IdleDaemon : public QObject {
     Q_OBJECT
 public:
@@ -51,10 +59,15 @@ public:
     // every saver tried failed, "inhibited" while an
     // inhibition or a full-screen window holds it off, "inactive" otherwise.
     QString status() const;
+    // Everything the settings window shows, as a JSON object: state, saver, inhibitors (by application name),
+    // idle source, whether the monitor can be turned off, the effective settings and their problems.
+    QString statusDetail() const;
+    // Reads the settings again and applies them to what runs now.
+    void reload();
 
     // Inhibitions, as taken over D-Bus: each has a cookie and belongs to one bus client, which alone can
-    // release it (or its leaving the bus).
-    std::uint32_t inhibit(const QString &owner);
+    // release it (or its leaving the bus). `application` is the name the client gave.
+    std::uint32_t inhibit(const QString &owner, const QString &application = QString());
     void uninhibit(std::uint32_t cookie, const QString &owner);
     void dropOwner(const QString &owner);
     bool inhibited() const { return !m_inhibitions.isEmpty(); }
@@ -65,21 +78,35 @@ public:
 
 private:
     void poll();
-    void startSaver();
+    void startSaver(bool next = false);
     // A hung saver is killed at once; any other is asked to end, then killed if it has not.
     void stopSaver(bool hung = false);
     void childEnded();
     // Ends a saver without waiting for it: the event loop goes on serving the bus while it closes.
     void endChild(QProcess *child, bool hung);
-    QString chooseSaver();
-    int timeoutMs();
-    int cycleMs();
+    // `next`: the cycle's turn came, so another saver than the last one.
+    QString chooseSaver(bool next);
+    // (Re)arms the cycle, blank and lock timers for the time already spent active.
+    void armActiveTimers();
+    void blank();
+    void lock();
+    void watchSettings();
 
     QString m_drowsel;
     QString m_programDir;
     IdleClock m_clock;
+    ScreenPower m_power;
     QTimer m_poll;
     QTimer m_cycle;
+    QTimer m_blank;
+    QTimer m_lock;
+    QTimer m_reload;
+    QFileSystemWatcher m_watcher;
+    DaemonSettings m_settings;
+    bool m_blanked = false;
+    bool m_locked = false;
+    bool m_lockerMissingSaid = false;
+    bool m_blankMissingSaid = false;
     std::unique_ptr<QProcess> m_child;
     QString m_saver;
     QString m_lastSaver;
@@ -88,8 +115,13 @@ private:
     bool m_heldByFullScreen = false;
     int m_failures = 0;
     QElapsedTimer m_sinceActive;
+    QElapsedTimer m_sinceSaverStart;
     QElapsedTimer m_sinceBeat;
-    QHash<std::uint32_t, QString> m_inhibitions;
+    struct Inhibition {
+        QString owner;
+        QString application;
+    };
+    QHash<std::uint32_t, Inhibition> m_inhibitions;
     std::uint32_t m_nextCookie = 1;
 };
 
@@ -103,6 +135,8 @@ public slots:
     Q_SCRIPTABLE void Activate() { m_daemon->activate(); }
     Q_SCRIPTABLE void Deactivate() { m_daemon->deactivate(); }
     Q_SCRIPTABLE QString Status() { return m_daemon->status(); }
+    Q_SCRIPTABLE QString StatusDetail() { return m_daemon->statusDetail(); }
+    Q_SCRIPTABLE void Reload() { m_daemon->reload(); }
     Q_SCRIPTABLE void Exit();
 
 private:

@@ -23,9 +23,21 @@ const char kUsage[] = "usage: drowsel-daemon [--activate | --deactivate | --stat
                       "  --activate    start the saver now\n"
                       "  --deactivate  end the saver\n"
                       "  --status      print active SAVER, starting SAVER, active (no saver), inhibited or inactive\n"
-                      "  --exit        end the running daemon\n"
-                      "Settings (org.drowsel.daemon): timeoutMinutes (10), saver (the runner's choice, a name or\n"
-                      "\"random\"), cycleMinutes (0: never switch).\n";
+                      "  --exit        end the running daemon\n";
+
+// The settings part of the help: where the file is for this user, and what it holds.
+QString settingsHelp()
+{
+    return QString("Settings, in %1 (read again whenever the file changes):\n"
+                   "  timeoutMinutes  idle time before the saver starts (10)\n"
+                   "  saver           a saver's name, \"random\", or unset for the runner's choice\n"
+                   "  savers          the savers random and cycle choose from, separated by commas (unset: all)\n"
+                   "  cycleMinutes    switch to another saver every so many minutes (never)\n"
+                   "  blankMinutes    turn the monitor off so many minutes after the saver started (never)\n"
+                   "  lockMinutes     lock the session (loginctl lock-session) once the saver has run so long (never)\n"
+                   "Times are in minutes (fractions allowed); 0 or \"never\" means never.\n")
+        .arg(DaemonSettings::filePath());
+}
 
 int complain(const QString &line)
 {
@@ -59,6 +71,7 @@ int main(int argc, char **argv)
         return complain(QString("one option at a time\n") + kUsage);
     if (option == "--help" || option == "-h") {
         fputs(kUsage, stdout);
+        fputs(qPrintable(settingsHelp()), stdout);
         return 0;
     }
     static const QStringList options{"", "--activate", "--deactivate", "--status", "--exit"};

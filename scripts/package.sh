@@ -3,7 +3,7 @@
 # build/drowsel-dev_<version>_<arch>.deb, then shows what lintian says of them.
 set -euo pipefail
 # drowsel_saver is the framework archive that drowsel-dev installs.
-DROWSEL_BUILD_TARGETS="drowsel drowsel-runner drowsel-daemon savers drowsel_saver" \
+DROWSEL_BUILD_TARGETS="drowsel drowsel-runner drowsel-daemon drowsel-settings savers drowsel_saver" \
   DROWSEL_EXTRA_PACKAGES="file lintian" \
   source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 cd "$BUILD_DIR"

@@ -10,10 +10,10 @@ BUILD_DIR="${BUILD_DIR:-$DROWSEL_ROOT/build}"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6opengl6-dev
-  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-dev libegl-mesa0 libxcb1-dev libxcb-screensaver0-dev
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-dev libegl-mesa0 libxcb1-dev libxcb-screensaver0-dev libxcb-dpms0-dev
   libpugixml-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth dbus xdotool
+  xvfb xauth dbus xdotool x11-xserver-utils
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
 )
 

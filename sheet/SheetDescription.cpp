@@ -1,5 +1,6 @@
 #include "sheet/SheetDescription.h"
 
+#include "sheet/DescriptionFile.h"
 #include "sheet/DrowselConfigSheet.h"
 #include "sheet/SheetControls.h"
 
@@ -210,9 +211,7 @@ QString description_html(const QString &raw)
 
 void DrowselConfigSheet::make_desc_label(SheetBox *parent, const pugi::xml_node &node)
 {
-    QString raw;
-    for (pugi::xml_node child : node.children())
-        raw += QString::fromUtf8(child.value());
+    QString raw = description_raw(node);
     auto *label = new QLabel;
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -59,6 +62,7 @@ protected:
 
     void TearDown() override
     {
+        QDBusConnection::disconnectFromBus("detail");
         for (QProcess *p : {&m_daemon, &m_bus, &m_xvfb}) {
             if (p->state() == QProcess::NotRunning)
                 continue;
@@ -85,17 +89,32 @@ protected:
                                               "org.freedesktop.ScreenSaver", method);
     }
 
-    void writeSettings(const QByteArray &json)
+    // In place, or as editors and preference saves do: a new file renamed over the old one.
+    void writeSettings(const QByteArray &json, bool byRename = false)
     {
-        QFile f(m_config.path() + "/drowsel/org.drowsel.daemon.json");
+        const QString path = m_config.path() + "/drowsel/org.drowsel.daemon.json";
+        QFile f(byRename ? path + ".new" : path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(json);
+        f.close();
+        if (byRename) {
+            ASSERT_EQ(::rename(qPrintable(path + ".new"), qPrintable(path)), 0);
+        }
     }
 
-    void startDaemon()
+    // What the running daemon says of itself over the bus.
+    QJsonObject detail()
+    {
+        QDBusConnection c = QDBusConnection::connectToBus(m_address, "detail");
+        QDBusReply<QString> reply = c.call(QDBusMessage::createMethodCall("org.drowsel.Daemon", "/org/drowsel/Daemon",
+                                                                           "org.drowsel.Daemon", "StatusDetail"));
+        return reply.isValid() ? QJsonDocument::fromJson(reply.value().toUtf8()).object() : QJsonObject();
+    }
+
+    void startDaemon(QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
         m_daemon.setProcessEnvironment(m_env);
-        m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_daemon.setProcessChannelMode(channels);
         m_daemon.start(kBin + "/drowsel-daemon", {});
         ASSERT_TRUE(m_daemon.waitForStarted(10000));
         ASSERT_TRUE(waitFor([&] { return run("drowsel-daemon", {"--status"}).status == 0; }, 20000))
@@ -261,6 +280,7 @@ TEST_F(DaemonTest, InhibitionsBelongToTheirClientAndGoWithIt)
         for (uint cookie : {cookies[0], cookies[1], 1u, 2u})
             EXPECT_EQ(other.call(screenSaverCall("UnInhibit") << cookie).type(), QDBusMessage::ReplyMessage);
         EXPECT_EQ(status(), "inhibited") << "another connection released an inhibition";
+        EXPECT_EQ(detail().value("inhibitors").toArray(), QJsonArray{"daemon_test"});
     }
     QDBusConnection::disconnectFromBus("other");
     QDBusConnection::disconnectFromBus("owner");
@@ -312,6 +332,15 @@ TEST_F(DaemonTest, ASaverNamedLikeAnOptionIsRunAsASaver)
     startDaemon();
     EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return status() == "active Engine"; }, 40000)) << status().toStdString();
+}
+
+TEST_F(DaemonTest, TheHelpGivesTheSettingsFilesPathAndEveryKey)
+{
+    Result help = run("drowsel-daemon", {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.contains(m_config.path() + "/drowsel/org.drowsel.daemon.json")) << help.out.toStdString();
+    for (const char *key : {"timeoutMinutes", "saver ", "savers", "cycleMinutes", "blankMinutes", "lockMinutes"})
+        EXPECT_TRUE(help.out.contains(key)) << key;
 }
 
 TEST_F(DaemonTest, AScreenTheDisplayLacksIsOneLine)
@@ -377,6 +406,149 @@ TEST_F(DaemonTest, AFullScreenActiveWindowHoldsTheSaverOff)
     xcb_flush(c);
     EXPECT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 30000)) << status().toStdString();
     xcb_disconnect(c);
+}
+
+// Each setting the running daemon uses is read again within a second of its file changing, whether the file is
+// written in place or replaced by a rename.
+TEST_F(DaemonTest, SettingsChangesReachTheRunningDaemonWithinASecond)
+{
+    writeSettings(R"({"timeoutMinutes": 30, "saver": "Patchwork"})");
+    startDaemon();
+    ASSERT_EQ(detail().value("settings").toObject().value("timeoutMinutes").toDouble(), 30);
+    struct Change {
+        const char *json;
+        const char *key;
+        QJsonValue value;
+    };
+    const Change changes[] = {
+        {R"({"timeoutMinutes": 12})", "timeoutMinutes", 12},
+        {R"({"saver": "Engine"})", "saver", "Engine"},
+        {R"({"saver": "random", "savers": "Patchwork"})", "savers", "Patchwork"},
+        {R"({"cycleMinutes": 4})", "cycleMinutes", 4},
+        {R"({"blankMinutes": 6})", "blankMinutes", 6},
+        {R"({"lockMinutes": "never"})", "lockMinutes", 0},
+        {R"({"lockMinutes": 9})", "lockMinutes", 9},
+    };
+    bool byRename = false;
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.json);
+        byRename = !byRename;
+        writeSettings(c.json, byRename);
+        EXPECT_TRUE(waitFor([&] { return detail().value("settings").toObject().value(c.key) == c.value; }, 1000))
+            << QJsonDocument(detail()).toJson().toStdString();
+    }
+}
+
+// The cycle goes on from the named saver to the next of the chosen ones.
+TEST_F(DaemonTest, TheCycleSwitchesToTheNextChosenSaver)
+{
+    writeSettings(R"({"saver": "Patchwork", "cycleMinutes": 0.05})");
+    startDaemon();
+    EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 30000)) << status().toStdString();
+    EXPECT_TRUE(waitFor([&] { return status() == "active Engine"; }, 30000)) << status().toStdString();
+}
+
+// "never" holds the saver off however long the session is idle; a shorter timeout written later starts it.
+TEST_F(DaemonTest, ATimeoutOfNeverStartsNothingUntilTheSettingsChange)
+{
+    writeSettings(R"({"timeoutMinutes": 0, "saver": "Patchwork"})");
+    moveThePointer();
+    startDaemon();
+    QThread::msleep(4000);
+    EXPECT_EQ(status(), "inactive") << "the saver started with a timeout of never";
+    writeSettings(R"({"timeoutMinutes": 0.01, "saver": "Patchwork"})");
+    EXPECT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 30000)) << status().toStdString();
+}
+
+// A bad value is one line in the log and in the detail; the default is used.
+TEST_F(DaemonTest, ABadSettingIsOneLineAndTheDefaultIsUsed)
+{
+    writeSettings(R"({"saver": "Patchwrok", "timeoutMinutes": -2})");
+    startDaemon(QProcess::SeparateChannels);
+    const QStringList lines = {
+        "timeoutMinutes: -2 is negative (0 or \"never\" means never); using 10",
+        "saver: no saver is named \"Patchwrok\" (did you mean \"Patchwork\"?); using the runner's choice"};
+    QJsonObject d = detail();
+    EXPECT_EQ(d.value("problems").toArray(), QJsonArray::fromStringList(lines));
+    EXPECT_EQ(d.value("settings").toObject().value("timeoutMinutes").toDouble(), 10);
+    EXPECT_EQ(d.value("settings").toObject().value("saver").toString(), "");
+    EXPECT_EQ(d.value("idleSource").toString(), "X11 screen-saver extension");
+    EXPECT_EQ(run("drowsel-daemon", {"--exit"}).status, 0);
+    ASSERT_TRUE(m_daemon.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(m_daemon.readAllStandardError()).trimmed(),
+              "drowsel-daemon: " + lines[0] + "\ndrowsel-daemon: " + lines[1]);
+}
+
+// The monitor goes off the blank time after the saver started, and on again when the saver ends.
+TEST_F(DaemonTest, TheMonitorIsTurnedOffAfterTheBlankTimeAndOnWhenTheUserReturns)
+{
+    auto monitor = [&] {
+        const QString q = run("xset", {"q"}).out;
+        return q.contains("Monitor is Off") ? "off" : q.contains("Monitor is On") ? "on" : "unknown";
+    };
+    writeSettings(R"({"saver": "Patchwork", "blankMinutes": 0.02})");
+    startDaemon();
+    if (!detail().value("blankAvailable").toBool())
+        GTEST_SKIP() << "this X server has no power management (DPMS)";
+    for (bool byInput : {false, true}) {
+        SCOPED_TRACE(byInput ? "input" : "deactivate");
+        EXPECT_EQ(monitor(), std::string("on"));
+        EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
+        EXPECT_TRUE(waitFor([&] { return monitor() == std::string("off"); }, 20000)) << monitor();
+        if (byInput)
+            moveThePointer();
+        else
+            EXPECT_EQ(run("drowsel-daemon", {"--deactivate"}).status, 0);
+        EXPECT_TRUE(waitFor([&] { return monitor() == std::string("on"); }, 5000)) << monitor();
+        EXPECT_TRUE(waitFor([&] { return status() == "inactive"; }, 5000)) << status().toStdString();
+    }
+}
+
+// On a display without power management, the blank time gives one line, once, and the saver goes on.
+TEST_F(DaemonTest, WithoutPowerManagementTheBlankTimeIsOneLine)
+{
+    writeSettings(R"({"saver": "Patchwork", "blankMinutes": 0.01})");
+    startDaemon(QProcess::SeparateChannels);
+    if (detail().value("blankAvailable").toBool())
+        GTEST_SKIP() << "this X server has power management (DPMS)";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
+        EXPECT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 30000)) << status().toStdString();
+        QThread::msleep(1500);
+        EXPECT_EQ(status(), "active Patchwork");
+        EXPECT_FALSE(detail().value("blanked").toBool());
+        EXPECT_EQ(run("drowsel-daemon", {"--deactivate"}).status, 0);
+    }
+    EXPECT_EQ(run("drowsel-daemon", {"--exit"}).status, 0);
+    ASSERT_TRUE(m_daemon.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(m_daemon.readAllStandardError()).trimmed(),
+              "drowsel-daemon: cannot turn the monitor off: the display has no power management (DPMS)");
+}
+
+// Once the saver has run the lock time, the desktop's locker is asked once to lock the session.
+TEST_F(DaemonTest, TheSessionIsLockedOnceAfterTheLockTime)
+{
+    QTemporaryDir tools;
+    const QString calls = tools.path() + "/calls";
+    QFile script(tools.path() + "/loginctl");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QString("#!/bin/sh\necho \"$*\" >> '%1'\n").arg(calls).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    m_env.insert("PATH", tools.path() + ":" + m_env.value("PATH"));
+    auto called = [&] {
+        QFile f(calls);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+
+    writeSettings(R"({"saver": "Patchwork", "lockMinutes": 0.02})");
+    startDaemon();
+    EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return !called().isEmpty(); }, 20000)) << "the session was never locked";
+    QThread::msleep(3000);
+    EXPECT_EQ(called(), "lock-session\n");
+    EXPECT_TRUE(detail().value("locked").toBool());
 }
 
 } // namespace

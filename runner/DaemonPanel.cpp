@@ -1,0 +1,289 @@
+#include "runner/DaemonPanel.h"
+
+#include "platform/UserDefaults.h"
+#include "runner/Autostart.h"
+#include "runner/DaemonSettings.h"
+#include "runner/IdleDaemon.h"
+#include "runner/ScreenPower.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStandardPaths>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QSpinBox *minutesBox(const QString &suffix)
+{
+    auto *box = new QSpinBox;
+    box->setRange(0, int(DaemonSettings::kMaxMinutes));
+    box->setSpecialValueText(QObject::tr("Never"));
+    box->setSuffix(suffix);
+    // One write when the user has typed the number, not one per digit.
+    box->setKeyboardTracking(false);
+    return box;
+}
+
+// Whole minutes as the boxes show them; a fraction shows as at least one minute, never as "Never".
+int shownMinutes(double minutes)
+{
+    return minutes <= 0 ? 0 : std::max(1, int(std::lround(minutes)));
+}
+
+bool displayHasPowerManagement()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const bool available = !xcb_connection_has_error(c) && ScreenPower(c).available();
+    xcb_disconnect(c);
+    return available;
+}
+
+QDBusMessage daemonCall(const char *method)
+{
+    return QDBusMessage::createMethodCall(kDaemonService, kDaemonPath, kDaemonService, method);
+}
+
+bool daemonRunning()
+{
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    return bus && bus->isServiceRegistered(kDaemonService);
+}
+
+} // namespace
+
+DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent) : QWidget(parent), m_saverNames(saverNames)
+{
+    auto *form = new QFormLayout(this);
+    m_on = new QCheckBox(tr("Start the screen saver"));
+    m_on->setObjectName("daemonOn");
+    form->addRow(m_on);
+
+    m_timeout = minutesBox(tr(" minutes"));
+    m_timeout->setObjectName("timeout");
+    form->addRow(tr("Start after:"), m_timeout);
+
+    m_saver = new QComboBox;
+    m_saver->setObjectName("saver");
+    for (const QString &name : m_saverNames)
+        m_saver->addItem(name, name);
+    m_saver->addItem(tr("Random among the chosen"), QStringLiteral("random"));
+    form->addRow(tr("Saver:"), m_saver);
+
+    m_cycle = minutesBox(tr(" minutes"));
+    m_cycle->setObjectName("cycle");
+    form->addRow(tr("Change saver every:"), m_cycle);
+
+    m_chosen = new QListWidget;
+    m_chosen->setObjectName("chosenSavers");
+    for (const QString &name : m_saverNames) {
+        auto *item = new QListWidgetItem(name, m_chosen);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setCheckState(Qt::Checked);
+    }
+    const int row = std::max(m_chosen->sizeHintForRow(0), m_chosen->fontMetrics().height());
+    m_chosen->setMaximumHeight(row * 6 + 2 * m_chosen->frameWidth());
+    form->addRow(tr("Chosen savers:"), m_chosen);
+
+    auto withNote = [](QSpinBox *box, QLabel *note) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(box);
+        row->addWidget(note, 1);
+        return row;
+    };
+    m_blank = minutesBox(tr(" more minutes"));
+    m_blank->setObjectName("blank");
+    m_blankNote = new QLabel(tr("not available here"));
+    m_blankNote->setObjectName("blankNote");
+    form->addRow(tr("Blank the screen after:"), withNote(m_blank, m_blankNote));
+    m_lock = minutesBox(tr(" minutes"));
+    m_lock->setObjectName("lock");
+    m_lockNote = new QLabel(tr("not available here (no loginctl)"));
+    form->addRow(tr("Lock the session after:"), withNote(m_lock, m_lockNote));
+
+    m_status = new QLabel;
+    m_status->setObjectName("status");
+    m_status->setWordWrap(true);
+    form->addRow(tr("Now:"), m_status);
+    m_problems = new QLabel;
+    m_problems->setObjectName("problems");
+    m_problems->setWordWrap(true);
+    m_problems->setTextFormat(Qt::PlainText);
+    form->addRow(m_problems);
+
+    m_localDpms = displayHasPowerManagement();
+    m_lockNote->setVisible(QStandardPaths::findExecutable("loginctl").isEmpty());
+    load();
+
+    connect(m_on, &QCheckBox::clicked, this, &DaemonPanel::setOn);
+    auto minutes = [this](QSpinBox *box, const char *key) {
+        connect(box, &QSpinBox::valueChanged, this, [this, key](int value) {
+            write(key, qlonglong(value));
+            updateEnabled();
+        });
+    };
+    minutes(m_timeout, "timeoutMinutes");
+    minutes(m_cycle, "cycleMinutes");
+    minutes(m_blank, "blankMinutes");
+    minutes(m_lock, "lockMinutes");
+    connect(m_saver, &QComboBox::currentIndexChanged, this, [this] {
+        write("saver", m_saver->currentData().toString());
+        updateEnabled();
+    });
+    connect(m_chosen, &QListWidget::itemChanged, this, [this](QListWidgetItem *changed) {
+        QStringList chosen;
+        for (int i = 0; i < m_chosen->count(); ++i)
+            if (m_chosen->item(i)->checkState() == Qt::Checked)
+                chosen << m_chosen->item(i)->text();
+        // None chosen would mean all: the last one stays.
+        if (chosen.isEmpty()) {
+            QSignalBlocker quiet(m_chosen);
+            changed->setCheckState(Qt::Checked);
+            return;
+        }
+        // All chosen is written as none, so that savers installed later are among them.
+        write("savers", chosen.size() == m_chosen->count() ? QString() : chosen.join(", "));
+    });
+
+    m_refresh.setInterval(1000);
+    connect(&m_refresh, &QTimer::timeout, this, &DaemonPanel::refreshStatus);
+    m_refresh.start();
+    refreshStatus();
+}
+
+void DaemonPanel::load()
+{
+    const DaemonSettings s = DaemonSettings::load(m_saverNames);
+    const QSignalBlocker b1(m_on), b2(m_timeout), b3(m_saver), b4(m_chosen), b5(m_cycle), b6(m_blank), b7(m_lock);
+    m_on->setChecked(autostartEnabled());
+    m_timeout->setValue(shownMinutes(s.timeoutMinutes));
+    m_cycle->setValue(shownMinutes(s.cycleMinutes));
+    m_blank->setValue(shownMinutes(s.blankMinutes));
+    m_lock->setValue(shownMinutes(s.lockMinutes));
+    QString saver = s.saver;
+    if (saver.isEmpty())
+        saver = UserDefaults::forDomain("org.drowsel.runner").objectForKey("selectedSaverName").toString();
+    m_saver->setCurrentIndex(std::max(0, m_saver->findData(saver)));
+    for (int i = 0; i < m_chosen->count(); ++i) {
+        QListWidgetItem *item = m_chosen->item(i);
+        item->setCheckState(s.savers.isEmpty() || s.savers.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
+    }
+    updateEnabled();
+}
+
+void DaemonPanel::updateEnabled()
+{
+    m_chosen->setEnabled(m_saver->currentData().toString() == "random" || m_cycle->value() > 0);
+}
+
+void DaemonPanel::write(const QString &key, const QVariant &value)
+{
+    if (!UserDefaults::forDomain(DaemonSettings::kDomain).setObject(key, value)) {
+        m_status->setText(tr("Cannot save the settings in %1").arg(DaemonSettings::filePath()));
+        return;
+    }
+    // The daemon sees the file change by itself; this makes it read the file now.
+    if (daemonRunning())
+        QDBusConnection::sessionBus().asyncCall(daemonCall("Reload"));
+    refreshStatus();
+}
+
+QString DaemonPanel::daemonProgram() const
+{
+    const QString beside = QCoreApplication::applicationDirPath() + "/drowsel-daemon";
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStandardPaths::findExecutable("drowsel-daemon");
+}
+
+void DaemonPanel::setOn(bool on)
+{
+    QString error;
+    if (!setAutostartEnabled(on, &error)) {
+        const QSignalBlocker quiet(m_on);
+        m_on->setChecked(!on);
+        m_status->setText(error);
+        return;
+    }
+    const bool running = daemonRunning();
+    if (on && !running) {
+        const QString program = daemonProgram();
+        if (program.isEmpty() || !QProcess::startDetached(program, {}))
+            m_status->setText(tr("Cannot start drowsel-daemon"));
+    } else if (!on && running) {
+        QDBusConnection::sessionBus().asyncCall(daemonCall("Exit"));
+    }
+}
+
+void DaemonPanel::refreshStatus()
+{
+    const QStringList problems = DaemonSettings::load(m_saverNames).problems;
+    m_problems->setText(problems.join('\n'));
+    m_problems->setVisible(!problems.isEmpty());
+    if (m_asking)
+        return;
+    if (!daemonRunning()) {
+        showStatus(false, {});
+        return;
+    }
+    m_asking = true;
+    auto *answer = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(daemonCall("StatusDetail")), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *answer) {
+        m_asking = false;
+        QDBusPendingReply<QString> reply = *answer;
+        answer->deleteLater();
+        if (reply.isValid())
+            showStatus(true, QJsonDocument::fromJson(reply.value().toUtf8()).object());
+        else
+            showStatus(false, {});
+    });
+}
+
+void DaemonPanel::showStatus(bool running, const QJsonObject &detail)
+{
+    const bool dpms = running ? detail.value("blankAvailable").toBool() : m_localDpms;
+    m_blankNote->setVisible(!dpms);
+    m_blank->setEnabled(dpms);
+    if (!running) {
+        m_status->setText(tr("Not running"));
+        return;
+    }
+    const QString state = detail.value("state").toString();
+    const QString saver = detail.value("saver").toString();
+    QStringList inhibitors;
+    for (const QJsonValue &v : detail.value("inhibitors").toArray())
+        inhibitors << v.toString();
+    QString text;
+    if (state == "active")
+        text = tr("Active: %1").arg(saver);
+    else if (state == "starting")
+        text = tr("Starting %1").arg(saver);
+    else if (state == "inhibited")
+        text = inhibitors.isEmpty() ? tr("Held off by a full-screen window") : tr("Inhibited by %1").arg(inhibitors.join(", "));
+    else if (state == "inactive")
+        text = tr("Waiting for the session to be idle");
+    else
+        text = tr("Active, but no saver could start");
+    m_status->setText(text + " \u00b7 " + tr("idle source: %1").arg(detail.value("idleSource").toString()));
+}

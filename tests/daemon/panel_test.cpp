@@ -1,0 +1,215 @@
+// The daemon's section of the settings window against a private session bus and X server: on/off writes the
+// autostart entry and starts or ends a daemon; values changed in it reach the running daemon; it shows what the
+// daemon is doing and what is wrong with the settings.
+#include "runner/Autostart.h"
+#include "runner/DaemonPanel.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const char kService[] = "org.drowsel.Daemon";
+
+QString firstLine(QProcess &p)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!p.canReadLine() && t.elapsed() < 10000)
+        p.waitForReadyRead(200);
+    return QString::fromUtf8(p.readLine()).trimmed();
+}
+
+// Waits while serving this process's events (the panel's timers and bus replies).
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (done())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+bool daemonRunning()
+{
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService);
+}
+
+QJsonObject daemonSettings()
+{
+    QDBusReply<QString> reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(kService, "/org/drowsel/Daemon", kService, "StatusDetail"));
+    return QJsonDocument::fromJson(reply.value().toUtf8()).object().value("settings").toObject();
+}
+
+// One private X server and session bus for the whole suite: this process joins the bus once.
+class DaemonPanelTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_xvfb = new QProcess;
+        s_xvfb->start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
+        const QString display = firstLine(*s_xvfb);
+        s_bus = new QProcess;
+        s_bus->start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        const QString address = firstLine(*s_bus);
+        s_systemDirs = new QTemporaryDir;
+        // What the daemon the panel starts inherits, besides this process's fresh preferences folder.
+        qputenv("DISPLAY", (":" + display).toUtf8());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(s_systemDirs->path()));
+        qputenv("PATH", QByteArray(DROWSEL_BIN_DIR) + ":" + qgetenv("PATH"));
+        qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    }
+
+    static void TearDownTestSuite()
+    {
+        for (QProcess *p : {s_bus, s_xvfb}) {
+            p->terminate();
+            p->waitForFinished(5000);
+            delete p;
+        }
+        delete s_systemDirs;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+        for (const char *key : {"timeoutMinutes", "saver", "savers", "cycleMinutes", "blankMinutes", "lockMinutes"})
+            UserDefaults::forDomain("org.drowsel.daemon").removeObject(key);
+        QFile::remove(autostartPath());
+    }
+
+    void TearDown() override
+    {
+        if (daemonRunning())
+            QDBusConnection::sessionBus().call(
+                QDBusMessage::createMethodCall(kService, "/org/drowsel/Daemon", kService, "Exit"));
+        EXPECT_TRUE(waitFor([] { return !daemonRunning(); }, 10000)) << "a daemon was left running";
+    }
+
+    static QString autostartText()
+    {
+        QFile f(autostartPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    const QStringList m_names{"Engine", "Patchwork"};
+    static QProcess *s_xvfb, *s_bus;
+    static QTemporaryDir *s_systemDirs;
+};
+
+QProcess *DaemonPanelTest::s_xvfb = nullptr;
+QProcess *DaemonPanelTest::s_bus = nullptr;
+QTemporaryDir *DaemonPanelTest::s_systemDirs = nullptr;
+
+TEST_F(DaemonPanelTest, OnAndOffWriteTheAutostartEntryAndStartOrEndTheDaemon)
+{
+    DaemonPanel panel(m_names);
+    auto *on = panel.findChild<QCheckBox *>("daemonOn");
+    auto *status = panel.findChild<QLabel *>("status");
+    ASSERT_TRUE(on && status);
+    EXPECT_FALSE(on->isChecked());
+    EXPECT_EQ(status->text(), "Not running");
+
+    on->click();
+    EXPECT_TRUE(autostartEnabled());
+    EXPECT_TRUE(autostartText().contains("Exec=drowsel-daemon")) << autostartText().toStdString();
+    ASSERT_TRUE(waitFor(daemonRunning, 20000)) << "no daemon was started";
+    const QString idle = " \u00b7 idle source: X11 screen-saver extension";
+    EXPECT_TRUE(waitFor([&] { return status->text() == "Waiting for the session to be idle" + idle; }, 3000))
+        << status->text().toStdString();
+
+    {
+        QDBusConnection firefox = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), "firefox");
+        QDBusMessage inhibit = QDBusMessage::createMethodCall("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                                                              "org.freedesktop.ScreenSaver", "Inhibit");
+        inhibit << QString("Firefox") << QString("playing a video");
+        ASSERT_EQ(firefox.call(inhibit).type(), QDBusMessage::ReplyMessage);
+        EXPECT_TRUE(waitFor([&] { return status->text() == "Inhibited by Firefox" + idle; }, 3000))
+            << status->text().toStdString();
+    }
+    QDBusConnection::disconnectFromBus("firefox");
+
+    on->click();
+    EXPECT_FALSE(autostartEnabled());
+    EXPECT_TRUE(autostartText().contains("\nHidden=true\n")) << autostartText().toStdString();
+    EXPECT_TRUE(waitFor([] { return !daemonRunning(); }, 10000)) << "the daemon was not ended";
+    EXPECT_TRUE(waitFor([&] { return status->text() == "Not running"; }, 3000)) << status->text().toStdString();
+}
+
+TEST_F(DaemonPanelTest, ValuesChangedInThePanelReachTheRunningDaemonWithinASecond)
+{
+    DaemonPanel panel(m_names);
+    panel.findChild<QCheckBox *>("daemonOn")->click();
+    ASSERT_TRUE(waitFor(daemonRunning, 20000)) << "no daemon was started";
+    ASSERT_TRUE(waitFor([] { return !daemonSettings().isEmpty(); }, 5000));
+
+    struct Change {
+        std::function<void()> make;
+        const char *key;
+        QJsonValue value;
+    };
+    auto box = [&](const char *name) { return panel.findChild<QSpinBox *>(name); };
+    const Change changes[] = {
+        {[&] { box("timeout")->setValue(7); }, "timeoutMinutes", 7},
+        {[&] { box("timeout")->setValue(0); }, "timeoutMinutes", 0},
+        {[&] { panel.findChild<QComboBox *>("saver")->setCurrentIndex(1); }, "saver", "Patchwork"},
+        {[&] { panel.findChild<QComboBox *>("saver")->setCurrentIndex(2); }, "saver", "random"},
+        {[&] { panel.findChild<QListWidget *>("chosenSavers")->item(0)->setCheckState(Qt::Unchecked); }, "savers",
+         "Patchwork"},
+        {[&] { box("cycle")->setValue(3); }, "cycleMinutes", 3},
+        {[&] { box("blank")->setValue(4); }, "blankMinutes", 4},
+        {[&] { box("lock")->setValue(5); }, "lockMinutes", 5},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.key);
+        c.make();
+        EXPECT_TRUE(waitFor([&] { return daemonSettings().value(c.key) == c.value; }, 1000))
+            << QJsonDocument(daemonSettings()).toJson().toStdString();
+    }
+}
+
+TEST_F(DaemonPanelTest, ItShowsTheStoredValuesAndTheirProblems)
+{
+    UserDefaults &d = UserDefaults::forDomain("org.drowsel.daemon");
+    d.setObjects({{"timeoutMinutes", 0.05}, {"saver", "Patchwrok"}, {"lockMinutes", "never"}, {"savers", "Patchwork"}});
+    DaemonPanel panel(m_names);
+    EXPECT_EQ(panel.findChild<QSpinBox *>("timeout")->value(), 1) << "a fraction of a minute is not never";
+    EXPECT_EQ(panel.findChild<QSpinBox *>("lock")->text(), "Never");
+    auto *chosen = panel.findChild<QListWidget *>("chosenSavers");
+    EXPECT_EQ(chosen->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(chosen->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(panel.findChild<QLabel *>("problems")->text(),
+              "saver: no saver is named \"Patchwrok\" (did you mean \"Patchwork\"?); using the runner's choice");
+    // Showing the values wrote nothing.
+    EXPECT_EQ(d.persistentObjectForKey("saver").toString(), "Patchwrok");
+    EXPECT_EQ(d.persistentObjectForKey("timeoutMinutes").toDouble(), 0.05);
+}
+
+} // namespace
