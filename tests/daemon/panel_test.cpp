@@ -1,4 +1,4 @@
-// The daemon's section of the settings window against a private session bus and X server: on/off writes the
+// The daemon's panel of the settings window against a private session bus and X server: on/off writes the
 // autostart entry and starts or ends a daemon; values changed in it reach the running daemon; it shows what the
 // daemon is doing and what is wrong with the settings.
 #include "runner/Autostart.h"
