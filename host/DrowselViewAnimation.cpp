@@ -59,6 +59,14 @@ void DrowselView::stopAnimation()
 void DrowselView::animateOneFrame()
 {
     if (!initted_p) {
+        // A table without a callback the loop calls would crash the process that shows it: the run ends
+        // with the reason instead.
+        if (const char *missing = drowsel_missing_callback(dwft, 0)) {
+            const QString reason = QString("the function table has no %1").arg(missing);
+            platform_log("%s: %s", dwft->progclass, qPrintable(reason));
+            endRunWithFailure(reason);
+            return;
+        }
         if (!xdpy) {
             xdpy = ombrel_make_display(this);
             xwindow = XRootWindow(xdpy, 0);

@@ -27,21 +27,12 @@ private:
     PlatformLogSink m_before;
 };
 
-// The callbacks a view calls without looking: they must be there once the setup has run.
+// One line for each callback the view calls without looking that the table lacks.
 QStringList missingCallbacks(const drowsel_function_table &t)
 {
     QStringList missing;
-    const struct {
-        bool present;
-        const char *name;
-    } callbacks[] = {
-        {t.init_cb != nullptr, "init_cb"},   {t.draw_cb != nullptr, "draw_cb"},
-        {t.reshape_cb != nullptr, "reshape_cb"}, {t.event_cb != nullptr, "event_cb"},
-        {t.free_cb != nullptr, "free_cb"},
-    };
-    for (const auto &c : callbacks)
-        if (!c.present)
-            missing << QString("the function table has no %1").arg(c.name);
+    for (int i = 0; const char *name = drowsel_missing_callback(&t, i); ++i)
+        missing << QString("the function table has no %1").arg(name);
     return missing;
 }
 

@@ -54,6 +54,24 @@ struct drowsel_function_table {
 };
 typedef struct drowsel_function_table drowsel_function_table;
 
+// The name of the `index`-th callback from init_cb to free_cb that the table lacks ("draw_cb"), or null when it
+// lacks fewer: a host checks a table with it before the first call, and a checker lists them all.
+static inline const char *drowsel_missing_callback(const drowsel_function_table *table, int index)
+{
+    const struct {
+        int present;
+        const char *name;
+    } callbacks[] = {
+        {table->init_cb != 0, "init_cb"},       {table->draw_cb != 0, "draw_cb"},
+        {table->reshape_cb != 0, "reshape_cb"}, {table->event_cb != 0, "event_cb"},
+        {table->free_cb != 0, "free_cb"},
+    };
+    for (unsigned i = 0; i < sizeof callbacks / sizeof callbacks[0]; ++i)
+        if (!callbacks[i].present && index-- == 0)
+            return callbacks[i].name;
+    return 0;
+}
+
 // Set to the hack's progclass when its view is made; every "%s: " diagnostic prints progname.
 extern const char *progname;
 extern const char *progclass;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QImage>
@@ -533,6 +534,21 @@ TEST(DrowselCommand, CheckSaysWhatIsWrongWithABundleOneLineEach)
             expected += "drowsel: " + c.name + ": " + line + "\n";
         EXPECT_EQ(r.err.toStdString(), expected.toStdString());
     }
+}
+
+// A saver whose table lacks callbacks the loop calls ends its run with the reason, and drowsel with status
+// 1, rather than crashing the process that shows it.
+TEST(DrowselCommand, ASaverLackingCallbacksEndsItsRunWithTheReason)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    env.insert("DROWSEL_SAVER_PATH", QFileInfo(TestSupport::testSaverPath("Lacking")).path());
+    Outcome r = drowsel({"Lacking", "--frames", "2", "--size", "32x24", "--output", dir.filePath("f.png")}, env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.toStdString(),
+              "Lacking: the function table has no draw_cb\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("f.png")));
 }
 
 TEST(DrowselRunner, ADisplayThatIsNotThereIsOneLine)
