@@ -1,5 +1,6 @@
 #include "runner/FrameServer.h"
 
+#include "platform/FrameTimer.h"
 #include "platform/ScreenSaverView.h"
 #include "runner/FrameLink.h"
 
@@ -7,11 +8,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include "platform/FrameTimer.h"
-
-#include <cmath>
-
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -88,10 +87,24 @@ void FrameServer::readRequests()
     if (!wanted || m_due->isActive())
         return;
     const double wait = m_view->nextFrameDue() - FrameTimer::now();
-    if (wait > 0)
-        m_due->start(int(std::ceil(wait * 1000)));
-    else
+    if (wait <= 0) {
         drawFrame();
+        return;
+    }
+    // A day at most: a saver's delay is an unsigned long of microseconds.
+    const int ms = int(std::min(std::ceil(wait * 1000), 24 * 3600 * 1000.0));
+    m_due->start(ms);
+    FrameLink::Message later;
+    later.kind = FrameLink::FrameLater;
+    later.laterMs = std::uint32_t(ms);
+    send(later);
+}
+
+void FrameServer::send(const FrameLink::Message &message)
+{
+    if (::send(m_socket, &message, sizeof message, MSG_NOSIGNAL | MSG_DONTWAIT) != ssize_t(sizeof message) &&
+        errno != EAGAIN)
+        QCoreApplication::exit(0);
 }
 
 void FrameServer::drawFrame()
@@ -107,8 +120,7 @@ void FrameServer::drawFrame()
     ready.kind = FrameLink::FrameReady;
     ready.buffer = std::uint32_t(buffer);
     ready.number = ++m_number;
-    if (send(m_socket, &ready, sizeof ready, MSG_NOSIGNAL | MSG_DONTWAIT) != ssize_t(sizeof ready) && errno != EAGAIN)
-        QCoreApplication::exit(0);
+    send(ready);
 }
 
 void FrameServer::copyIntoBuffer(const QImage &drawn, int buffer)

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <memory>
 
+namespace FrameLink {
+struct Message;
+}
 class QSocketNotifier;
 class QTimer;
 class ScreenSaverView;
@@ -30,6 +33,8 @@ private:
     FrameServer(int socket, uchar *memory, std::size_t bytes, QSize size);
     void readRequests();
     void drawFrame();
+    // Sends a message to the viewer; one that cannot be sent (the viewer gone) ends the event loop.
+    void send(const FrameLink::Message &message);
     void copyIntoBuffer(const QImage &frame, int buffer);
 
     int m_socket;

@@ -255,6 +255,9 @@ void RemoteSaverView::readFrames()
             m_child->notifier->setEnabled(false); // its end closed; how it ended comes with `finished`
         if (n <= 0)
             break;
+        // A frame due later, by the saver's own delay: it is hung only if it has not come some time after that.
+        if (n == sizeof m && m.kind == FrameLink::FrameLater && m_child->awaiting)
+            m_watchdog.start(int(std::min<std::uint32_t>(m.laterMs, 24 * 3600 * 1000)) + kHangMs);
         // Only a frame asked for, in one of the two buffers, is taken.
         if (n == sizeof m && m.kind == FrameLink::FrameReady && m.buffer < 2 && m_child->awaiting) {
             m_child->shown = int(m.buffer);

@@ -254,15 +254,22 @@ struct FrameChild {
             munmap(const_cast<uchar *>(frames), 2 * kFrameBytes);
     }
     bool usable() const { return socket >= 0 && frames && process.state() == QProcess::Running; }
-    // Asks for a frame and waits for the answer; a message of kind 0 when the child said nothing.
-    FrameLink::Message nextFrame()
+    // Asks for a frame and waits for it; a message of kind 0 when the child said nothing. A "later" said
+    // first is kept in `later`.
+    FrameLink::Message nextFrame(FrameLink::Message *later = nullptr)
     {
         FrameLink::Message ask;
         ask.kind = FrameLink::NextFrame;
-        FrameLink::Message ready = {};
-        if (send(socket, &ask, sizeof ask, 0) != ssize_t(sizeof ask) || recv(socket, &ready, sizeof ready, 0) != ssize_t(sizeof ready))
-            ready.kind = {};
-        return ready;
+        FrameLink::Message answer = {};
+        if (send(socket, &ask, sizeof ask, 0) != ssize_t(sizeof ask))
+            return {};
+        do {
+            if (recv(socket, &answer, sizeof answer, 0) != ssize_t(sizeof answer))
+                return {};
+            if (answer.kind == FrameLink::FrameLater && later)
+                *later = answer;
+        } while (answer.kind == FrameLink::FrameLater);
+        return answer;
     }
 };
 
@@ -299,8 +306,14 @@ TEST(DrowselCommand, ServedFramesComeNoSoonerThanTheSaversDelay)
     ASSERT_EQ(child.nextFrame().kind, FrameLink::FrameReady) << child.process.readAllStandardError().toStdString();
     QElapsedTimer clock;
     clock.start();
-    for (int n = 0; n < 3; ++n)
-        ASSERT_EQ(child.nextFrame().kind, FrameLink::FrameReady);
+    for (int n = 0; n < 3; ++n) {
+        // The viewer is told the frame comes later, and when: its hang watch waits that long more.
+        FrameLink::Message later;
+        ASSERT_EQ(child.nextFrame(&later).kind, FrameLink::FrameReady);
+        EXPECT_EQ(later.kind, FrameLink::FrameLater);
+        EXPECT_GT(later.laterMs, 0u);
+        EXPECT_LE(later.laterMs, 251u);
+    }
     EXPECT_GE(clock.elapsed(), 3 * 250 - 20);
 }
 

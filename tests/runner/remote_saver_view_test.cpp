@@ -153,6 +153,18 @@ TEST_F(RemoteSaverViewTest, RestartWithValuesForTheRunChangesThePicture)
     EXPECT_GT(pixelsOf(view->lastFrame(), green), 100);
 }
 
+// A saver that asks for a pause longer than the hang limit between its frames is not taken for a hung one.
+TEST_F(RemoteSaverViewTest, ASaverPausingLongerThanTheHangLimitIsNotHung)
+{
+    RemoteSaverView *view = add("Patchwork", {{"delay", (RemoteSaverView::kHangMs + 500) * 1000}});
+    startAll();
+    ASSERT_TRUE(waitFor([&] { return view->framesShown() >= 1; }));
+    EXPECT_TRUE(waitFor([&] { return view->framesShown() >= 2 || view->state() == RemoteSaverView::State::Failed; },
+                        RemoteSaverView::kHangMs + 5000));
+    EXPECT_EQ(view->state(), RemoteSaverView::State::Drawing) << view->failureReason().toStdString();
+    EXPECT_EQ(view->framesShown(), 2);
+}
+
 TEST_F(RemoteSaverViewTest, StoppingOrDestroyingTheViewEndsItsChild)
 {
     RemoteSaverView *stopped = add("Patchwork");
