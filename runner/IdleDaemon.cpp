@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
 #include <xcb/screensaver.h>
@@ -134,6 +135,7 @@ IdleDaemon::IdleDaemon(const QString &drowselProgram, const QString &programDir,
     connect(&m_reload, &QTimer::timeout, this, &IdleDaemon::reload);
     watchSettings();
     reload();
+    watchDisplay();
     if (!m_clock.usable())
         platform_log("drowsel-daemon: cannot read the idle time from display \"%s\" (no X screen-saver "
                      "extension); only --activate starts the saver", qgetenv("DISPLAY").constData());
@@ -154,6 +156,24 @@ IdleDaemon::~IdleDaemon()
             child->waitForFinished(kEndMs);
         }
     }
+}
+
+void IdleDaemon::watchDisplay()
+{
+    xcb_connection_t *c = m_clock.connection();
+    if (!c)
+        return;
+    m_displayWatch = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
+    connect(m_displayWatch.get(), &QSocketNotifier::activated, this, [this, c] {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c))
+            free(event);
+        if (!xcb_connection_has_error(c))
+            return;
+        // The session is over (or its X server gone): a daemon left behind would watch nothing.
+        m_displayWatch->setEnabled(false);
+        platform_log("drowsel-daemon: the X display closed; ending");
+        QCoreApplication::quit();
+    });
 }
 
 void IdleDaemon::watchSettings()

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QDBusServiceWatcher;
+class QSocketNotifier;
 struct xcb_connection_t;
 
 // The session's idle time, read from the X screen-saver extension on a connection of its own.
@@ -78,6 +79,7 @@ public:
 
 private:
     void poll();
+    void watchDisplay();
     void startSaver(bool next = false);
     // A hung saver is killed at once; any other is asked to end, then killed if it has not.
     void stopSaver(bool hung = false);
@@ -95,6 +97,8 @@ private:
     QString m_drowsel;
     QString m_programDir;
     IdleClock m_clock;
+    // Wakes when the display's connection has something to read: nothing but its closing, for this daemon.
+    std::unique_ptr<QSocketNotifier> m_displayWatch;
     ScreenPower m_power;
     QTimer m_poll;
     QTimer m_cycle;

@@ -461,6 +461,18 @@ TEST_F(DaemonTest, ATimeoutOfNeverStartsNothingUntilTheSettingsChange)
     EXPECT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 30000)) << status().toStdString();
 }
 
+// The session's X server going away ends the daemon: it would otherwise stay behind watching nothing.
+TEST_F(DaemonTest, TheDaemonEndsWhenItsDisplayCloses)
+{
+    startDaemon(QProcess::SeparateChannels);
+    m_xvfb.terminate();
+    ASSERT_TRUE(m_xvfb.waitForFinished(10000));
+    ASSERT_TRUE(m_daemon.waitForFinished(10000)) << "the daemon outlived its display";
+    EXPECT_EQ(m_daemon.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_daemon.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(m_daemon.readAllStandardError()).endsWith("drowsel-daemon: the X display closed; ending\n"));
+}
+
 // A bad value is one line in the log and in the detail; the default is used.
 TEST_F(DaemonTest, ABadSettingIsOneLineAndTheDefaultIsUsed)
 {
