@@ -65,15 +65,10 @@ QDBusMessage daemonCall(const char *method)
     return QDBusMessage::createMethodCall(kDaemonService, kDaemonPath, kDaemonService, method);
 }
 
-bool daemonRunning()
-{
-    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-    return bus && bus->isServiceRegistered(kDaemonService);
-}
-
 } // namespace
 
-DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent) : QWidget(parent), m_saverNames(saverNames)
+DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const QDBusConnection &bus)
+    : QWidget(parent), m_saverNames(saverNames), m_bus(bus)
 {
     auto *form = new QFormLayout(this);
     m_on = new QCheckBox(tr("Start the screen saver"));
@@ -205,8 +200,14 @@ void DaemonPanel::write(const QString &key, const QVariant &value)
     }
     // The daemon sees the file change by itself; this makes it read the file now.
     if (daemonRunning())
-        QDBusConnection::sessionBus().asyncCall(daemonCall("Reload"));
+        m_bus.asyncCall(daemonCall("Reload"));
     refreshStatus();
+}
+
+bool DaemonPanel::daemonRunning() const
+{
+    QDBusConnectionInterface *bus = m_bus.interface();
+    return bus && bus->isServiceRegistered(kDaemonService);
 }
 
 QString DaemonPanel::daemonProgram() const
@@ -232,7 +233,7 @@ void DaemonPanel::setOn(bool on)
         if (program.isEmpty() || !QProcess::startDetached(program, {}))
             m_status->setText(tr("Cannot start drowsel-daemon"));
     } else if (!on && running) {
-        QDBusConnection::sessionBus().asyncCall(daemonCall("Exit"));
+        m_bus.asyncCall(daemonCall("Exit"));
     }
 }
 
@@ -248,7 +249,7 @@ void DaemonPanel::refreshStatus()
         return;
     }
     m_asking = true;
-    auto *answer = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(daemonCall("StatusDetail")), this);
+    auto *answer = new QDBusPendingCallWatcher(m_bus.asyncCall(daemonCall("StatusDetail")), this);
     connect(answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *answer) {
         m_asking = false;
         QDBusPendingReply<QString> reply = *answer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QJsonObject>
 #include <QStringList>
 #include <QTimer>
@@ -16,7 +17,9 @@ class QSpinBox;
 class DaemonPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit DaemonPanel(const QStringList &saverNames, QWidget *parent = nullptr);
+    // `bus` is where the daemon is reached: the session bus, or another connection to it.
+    explicit DaemonPanel(const QStringList &saverNames, QWidget *parent = nullptr,
+                         const QDBusConnection &bus = QDBusConnection::sessionBus());
 
 private:
     // Shows the stored settings without writing anything back.
@@ -28,8 +31,10 @@ private:
     void updateEnabled();
     // drowsel-daemon beside this program, else the one on PATH.
     QString daemonProgram() const;
+    bool daemonRunning() const;
 
     QStringList m_saverNames;
+    QDBusConnection m_bus;
     QCheckBox *m_on = nullptr;
     QSpinBox *m_timeout = nullptr;
     QComboBox *m_saver = nullptr;

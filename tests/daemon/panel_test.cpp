@@ -55,14 +55,21 @@ bool waitFor(const std::function<bool()> &done, int ms)
     return done();
 }
 
+// This suite's private bus. A connection of its own: the process's session bus may have been reached, and kept,
+// before the suite set its address (a window shown by an earlier test connects to it).
+QDBusConnection bus()
+{
+    return QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), "panel-test");
+}
+
 bool daemonRunning()
 {
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService);
+    return bus().interface()->isServiceRegistered(kService);
 }
 
 QJsonObject daemonSettings()
 {
-    QDBusReply<QString> reply = QDBusConnection::sessionBus().call(
+    QDBusReply<QString> reply = bus().call(
         QDBusMessage::createMethodCall(kService, "/org/drowsel/Daemon", kService, "StatusDetail"));
     return QJsonDocument::fromJson(reply.value().toUtf8()).object().value("settings").toObject();
 }
@@ -89,6 +96,7 @@ protected:
 
     static void TearDownTestSuite()
     {
+        QDBusConnection::disconnectFromBus("panel-test");
         for (QProcess *p : {s_bus, s_xvfb}) {
             p->terminate();
             p->waitForFinished(5000);
@@ -99,7 +107,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+        ASSERT_TRUE(bus().isConnected());
         for (const char *key : {"timeoutMinutes", "saver", "savers", "cycleMinutes", "blankMinutes", "lockMinutes"})
             UserDefaults::forDomain("org.drowsel.daemon").removeObject(key);
         QFile::remove(autostartPath());
@@ -108,7 +116,7 @@ protected:
     void TearDown() override
     {
         if (daemonRunning())
-            QDBusConnection::sessionBus().call(
+            bus().call(
                 QDBusMessage::createMethodCall(kService, "/org/drowsel/Daemon", kService, "Exit"));
         EXPECT_TRUE(waitFor([] { return !daemonRunning(); }, 10000)) << "a daemon was left running";
     }
@@ -130,7 +138,7 @@ QTemporaryDir *DaemonPanelTest::s_systemDirs = nullptr;
 
 TEST_F(DaemonPanelTest, OnAndOffWriteTheAutostartEntryAndStartOrEndTheDaemon)
 {
-    DaemonPanel panel(m_names);
+    DaemonPanel panel(m_names, nullptr, bus());
     auto *on = panel.findChild<QCheckBox *>("daemonOn");
     auto *status = panel.findChild<QLabel *>("status");
     ASSERT_TRUE(on && status);
@@ -165,7 +173,7 @@ TEST_F(DaemonPanelTest, OnAndOffWriteTheAutostartEntryAndStartOrEndTheDaemon)
 
 TEST_F(DaemonPanelTest, ValuesChangedInThePanelReachTheRunningDaemonWithinASecond)
 {
-    DaemonPanel panel(m_names);
+    DaemonPanel panel(m_names, nullptr, bus());
     panel.findChild<QCheckBox *>("daemonOn")->click();
     ASSERT_TRUE(waitFor(daemonRunning, 20000)) << "no daemon was started";
     ASSERT_TRUE(waitFor([] { return !daemonSettings().isEmpty(); }, 5000));
@@ -199,7 +207,7 @@ TEST_F(DaemonPanelTest, ItShowsTheStoredValuesAndTheirProblems)
 {
     UserDefaults &d = UserDefaults::forDomain("org.drowsel.daemon");
     d.setObjects({{"timeoutMinutes", 0.05}, {"saver", "Patchwrok"}, {"lockMinutes", "never"}, {"savers", "Patchwork"}});
-    DaemonPanel panel(m_names);
+    DaemonPanel panel(m_names, nullptr, bus());
     EXPECT_EQ(panel.findChild<QSpinBox *>("timeout")->value(), 1) << "a fraction of a minute is not never";
     EXPECT_EQ(panel.findChild<QSpinBox *>("lock")->text(), "Never");
     auto *chosen = panel.findChild<QListWidget *>("chosenSavers");
