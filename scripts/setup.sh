@@ -14,6 +14,8 @@ PACKAGES=(
   libpugixml-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth dbus xdotool x11-xserver-utils
+  qt6-wayland libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
+  sway grim wtype
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
 )
 
