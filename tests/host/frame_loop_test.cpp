@@ -218,6 +218,11 @@ TEST_F(FrameLoop, EachDrawnFrameArmsTheTimerOnce)
     make();
     view->startAnimation();
     runLoopFor(200);
+    // A loaded machine may draw fewer in that time: the loop runs on until three frames are drawn.
+    QElapsedTimer t;
+    t.start();
+    while (view->runCounters().framesDrawn < 3 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     view->stopAnimation();
     const ScreenSaverView::RunCounters &c = view->runCounters();
     // One arming at the start, then one per frame: a timer that fires early wakes the loop for nothing.
