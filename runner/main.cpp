@@ -8,6 +8,7 @@
 #include "runner/ForeignWindow.h"
 #include "runner/FrameServer.h"
 #include "runner/FullScreenSavers.h"
+#include "runner/LayerShellScreens.h"
 #include "runner/QuitOnSignals.h"
 #include "runner/RuntimeDirectory.h"
 #include "runner/PreviewLink.h"
@@ -95,7 +96,10 @@ int main(int argc, char **argv)
         return 0;
     }
     // Listing, checking and drawing off screen need no display at all.
-    if (c.list || c.check || c.frames > 0 || c.serveSocket >= 0)
+    // So does the screen saver on the overlay layer of a Wayland compositor: it draws off screen and shows the
+    // frames on surfaces of its own.
+    const bool overlay = c.fullscreen && LayerShellScreens::wanted();
+    if (c.list || c.check || c.frames > 0 || c.serveSocket >= 0 || overlay)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     DisplayCheck display = DisplayCheck::forQt();
     if (display.state() != DisplayCheck::State::Usable) {
@@ -185,18 +189,20 @@ int main(int argc, char **argv)
     }
 
     quitOnSignals(app);
-    if (c.fullscreen) {
+    std::unique_ptr<LayerShellScreens> overlayScreens;
+    if (overlay) {
+        overlayScreens = LayerShellScreens::open(
+            [&](QSize devicePixels) {
+                std::unique_ptr<ScreenSaverView> view(failureEnds(factory(QRect(QPoint(0, 0), devicePixels), false)));
+                startOffScreen(view.get());
+                return view;
+            },
+            [] { QCoreApplication::exit(0); }, &error);
+        if (!overlayScreens)
+            return complain(error);
+    } else if (c.fullscreen) {
         showOnEveryScreen(views.list, [&](const QRect &screen) { return failureEnds(factory(screen, false)); },
                           [] { QCoreApplication::exit(0); });
-        if (qEnvironmentVariableIsSet("DROWSEL_HEARTBEAT")) {
-            // drowsel-daemon watches this line each second: a saver that blocks the event loop goes silent.
-            auto *beat = new QTimer(&app);
-            QObject::connect(beat, &QTimer::timeout, [] {
-                fputs("beat\n", stdout);
-                fflush(stdout);
-            });
-            beat->start(1000);
-        }
     } else if (c.windowId) {
         std::optional<QSize> size = ForeignWindow::size(*c.windowId);
         QWindow *host = size ? QWindow::fromWinId(WId(*c.windowId)) : nullptr;
@@ -233,6 +239,15 @@ int main(int argc, char **argv)
             QObject::connect(&app, &QCoreApplication::aboutToQuit, sheet, [sheet] { delete sheet; });
             sheet->show();
         }
+    }
+    if (c.fullscreen && qEnvironmentVariableIsSet("DROWSEL_HEARTBEAT")) {
+        // drowsel-daemon watches this line each second: a saver that blocks the event loop goes silent.
+        auto *beat = new QTimer(&app);
+        QObject::connect(beat, &QTimer::timeout, [] {
+            fputs("beat\n", stdout);
+            fflush(stdout);
+        });
+        beat->start(1000);
     }
     return app.exec();
 }
