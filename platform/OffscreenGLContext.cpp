@@ -185,13 +185,26 @@ QImage OffscreenGLContext::grabFrame()
         readFbo = GLint(m_resolveFbo);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(readFbo));
-    QImage image(m_width, m_height, QImage::Format_RGBA8888);
+    // Read in the renderer's own byte order (blue, green, red, alpha: Qt's 32-bit pixels on a little-endian
+    // machine), which Mesa copies without converting pixel by pixel. Both images are kept from frame to frame:
+    // a saver shown full screen is read back every frame, and fresh pages for each would cost more than the
+    // copy. (A frame the caller still holds is left alone: writing to it makes a new one.)
+    if (m_read.size() != QSize(m_width, m_height)) {
+        m_read = QImage(m_width, m_height, QImage::Format_ARGB32);
+        m_frame = QImage(m_width, m_height, QImage::Format_RGB32);
+    }
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    glReadPixels(0, 0, m_width, m_height, GL_BGRA, GL_UNSIGNED_BYTE, m_read.bits());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     // GL rows run bottom to top; the frame is opaque like a window.
-    return image.mirrored().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < m_height; ++y) {
+        const auto *from = reinterpret_cast<const quint32 *>(m_read.constScanLine(m_height - 1 - y));
+        auto *to = reinterpret_cast<quint32 *>(m_frame.scanLine(y));
+        for (int x = 0; x < m_width; ++x)
+            to[x] = from[x] | 0xff000000u;
+    }
+    return m_frame;
 }

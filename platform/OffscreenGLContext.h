@@ -2,6 +2,8 @@
 
 #include "platform/GLContext.h"
 
+#include <QImage>
+
 #include <memory>
 
 class QWidget;
@@ -37,4 +39,5 @@ private:
     // The framebuffer drawn into; with multisampling it is resolved into the single-sampled one to be read.
     unsigned m_fbo = 0, m_color = 0, m_depth = 0;
     unsigned m_resolveFbo = 0, m_resolveColor = 0;
+    QImage m_read, m_frame; // the last frame read back, kept for the next
 };
