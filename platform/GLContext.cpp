@@ -1,6 +1,7 @@
 #include "platform/GLContext.h"
 
 #include "platform/OffscreenGLContext.h"
+#include "platform/SurfaceGLContext.h"
 #include "platform/WindowGLContext.h"
 
 #include <QGuiApplication>
@@ -39,8 +40,32 @@ bool GLContext::wantsOffScreen(const QWidget *view)
     return view->testAttribute(Qt::WA_DontShowOnScreen) || platform == "offscreen" || platform == "minimal";
 }
 
+namespace {
+
+const char kSurfaceDisplay[] = "drowselWaylandDisplay";
+const char kSurface[] = "drowselWaylandSurface";
+
+} // namespace
+
+void GLContext::drawIntoSurface(QWidget *view, wl_display *display, wl_surface *surface)
+{
+    view->setProperty(kSurfaceDisplay, QVariant::fromValue(quintptr(display)));
+    view->setProperty(kSurface, QVariant::fromValue(quintptr(surface)));
+}
+
+long GLContext::surfaceSwaps(const QWidget *view)
+{
+    const SurfaceGLContext *c = SurfaceGLContext::of(view);
+    return c ? c->swaps() : -1;
+}
+
 std::unique_ptr<GLContext> GLContext::create(QWidget *view, const GLPixelFormat &format, bool offScreen)
 {
+    auto *display = reinterpret_cast<wl_display *>(view->property(kSurfaceDisplay).value<quintptr>());
+    auto *surface = reinterpret_cast<wl_surface *>(view->property(kSurface).value<quintptr>());
+    if (display && surface)
+        if (auto c = SurfaceGLContext::create(view, format, display, surface))
+            return c;
     if (offScreen)
         return OffscreenGLContext::create(view, format);
     return WindowGLContext::create(view, format);

@@ -8,6 +8,8 @@
 #include <vector>
 
 class QWidget;
+struct wl_display;
+struct wl_surface;
 
 // What a view asks of its OpenGL context: the pixel format of a platform attribute list.
 struct DROWSEL_PLATFORM_API GLPixelFormat {
@@ -47,6 +49,11 @@ public:
     static std::unique_ptr<GLContext> create(QWidget *view, const GLPixelFormat &format, bool offScreen);
     // Whether a view should draw off screen: not shown on a screen, or no window system to show it.
     static bool wantsOffScreen(const QWidget *view);
+    // Sends a view's frames straight into a Wayland surface its caller owns (the screen saver's overlay
+    // surfaces), on the caller's connection; set before the view's GL starts. The caller paces the frames.
+    static void drawIntoSurface(QWidget *view, wl_display *display, wl_surface *surface);
+    // Frames a view's context has swapped into such a surface so far; -1 when it has no such context.
+    static long surfaceSwaps(const QWidget *view);
 
     virtual void makeCurrent() = 0;
     // Clears the thread's current context.

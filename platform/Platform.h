@@ -10,7 +10,8 @@
 //   GLContext              the OpenGL context of a view (a window surface of its own, or an off-screen
 //                          framebuffer), made from a pixel format; WindowGLContext, the one that draws into
 //                          a native window covering the view; OffscreenGLContext, the one that needs no
-//                          window system
+//                          window system; SurfaceGLContext, the one that draws into a Wayland surface its
+//                          caller owns
 //   UserDefaults           one preferences domain: volatile arguments over saved values over registered
 //                          defaults, typed values, atomic saves, other processes' saves seen within 1 ms;
 //                          a saver's domain name
@@ -51,6 +52,7 @@
 #include "platform/RunLoopInput.h"
 #include "platform/RunLoopTimer.h"
 #include "platform/ScreenSaverView.h"
+#include "platform/SurfaceGLContext.h"
 #include "platform/SurfaceDamage.h"
 #include "platform/WindowGLContext.h"
 #include "platform/UserDefaults.h"

@@ -1,6 +1,7 @@
 #include "runner/LayerShellScreens.h"
 
 #include "platform/FrameTimer.h"
+#include "platform/GLContext.h"
 #include "platform/PlatformLog.h"
 #include "platform/ScreenSaverView.h"
 
@@ -92,6 +93,7 @@ struct LayerShellScreens::Impl {
     wl_keyboard *keyboard = nullptr;
     std::vector<std::unique_ptr<Screen>> screens;
     MakeView make;
+    StartView start;
     std::function<void()> ended;
     bool initialised = false;
     bool over = false;
@@ -364,6 +366,8 @@ void LayerShellScreens::Impl::configured(Screen *s, std::uint32_t serial, QSize 
             s->view->stopAnimation();
         s->view.reset();
         s->view = make(devicePixels);
+        GLContext::drawIntoSurface(s->view.get(), display, s->surface);
+        start(s->view.get());
     }
     if (!s->frameCallback && !s->due.isActive())
         drawFrame(s);
@@ -417,15 +421,33 @@ void LayerShellScreens::Impl::drawFrame(Screen *s)
         s->due.start(int(std::min(std::ceil(wait * 1000), 24 * 3600 * 1000.0)));
         return;
     }
+    // The frame goes with the next commit, which an OpenGL saver's swap makes.
+    const auto askForFrameDone = [&] {
+        s->frameCallback = wl_surface_frame(s->surface);
+        wl_callback_add_listener(s->frameCallback, &kFrameListener, s);
+    };
+    const long swapsBefore = GLContext::surfaceSwaps(s->view.get());
+    if (swapsBefore >= 0) {
+        askForFrameDone();
+        s->view->animateOneFrame();
+        // A saver that failed has said why, and its failure handler ends the program.
+        if (!s->view->failure().isEmpty())
+            return;
+        // A frame that swapped nothing still carries the request, so that the next one comes.
+        if (GLContext::surfaceSwaps(s->view.get()) == swapsBefore)
+            wl_surface_commit(s->surface);
+        wl_display_flush(display);
+        return;
+    }
+
     const QSize devicePixels = s->logical * s->scale;
     ShmBuffer *b = freeBuffer(s, devicePixels);
     if (!b) {
-        // Both buffers are still shown; the next frame callback comes when one is free.
+        // Both buffers are still shown; one is let go soon.
         s->due.start(4);
         return;
     }
     s->view->animateOneFrame();
-    // A saver that failed has said why, and its failure handler ends the program.
     if (!s->view->failure().isEmpty())
         return;
     QImage frame = s->view->renderedFrame().convertToFormat(QImage::Format_RGB32);
@@ -442,8 +464,7 @@ void LayerShellScreens::Impl::drawFrame(Screen *s)
     b->busy = true;
     wl_surface_attach(s->surface, b->buffer, 0, 0);
     wl_surface_damage_buffer(s->surface, 0, 0, INT32_MAX, INT32_MAX);
-    s->frameCallback = wl_surface_frame(s->surface);
-    wl_callback_add_listener(s->frameCallback, &kFrameListener, s);
+    askForFrameDone();
     wl_surface_commit(s->surface);
     wl_display_flush(display);
 }
@@ -486,10 +507,12 @@ bool LayerShellScreens::wanted()
     return offered;
 }
 
-std::unique_ptr<LayerShellScreens> LayerShellScreens::open(MakeView make, std::function<void()> ended, QString *error)
+std::unique_ptr<LayerShellScreens> LayerShellScreens::open(MakeView make, StartView start,
+                                                           std::function<void()> ended, QString *error)
 {
     auto d = std::make_unique<Impl>();
     d->make = std::move(make);
+    d->start = std::move(start);
     d->ended = std::move(ended);
     d->display = wl_display_connect(nullptr);
     if (!d->display) {

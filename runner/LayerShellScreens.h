@@ -15,16 +15,19 @@ class ScreenSaverView;
 // another output ends it.
 class LayerShellScreens {
 public:
-    // Makes a started off-screen view of `devicePixels`, drawing only when asked.
+    // Makes an off-screen view of `devicePixels`, and starts one so that it draws only when asked.
     using MakeView = std::function<std::unique_ptr<ScreenSaverView>(QSize devicePixels)>;
+    using StartView = std::function<void(ScreenSaverView *)>;
 
     // Whether the screen saver should go this way: a Wayland session whose compositor offers the layer shell,
     // Qt's platform not forced by QT_QPA_PLATFORM, and DROWSEL_LAYER_SHELL not "0". Asked before the application
     // object exists (a connection of its own, closed again), so that Qt can be left off the display.
     static bool wanted();
     // Connects and puts up the surfaces; null, with `error` saying why, when the compositor cannot be reached
-    // or offers no layer shell.
-    static std::unique_ptr<LayerShellScreens> open(MakeView make, std::function<void()> ended, QString *error);
+    // or offers no layer shell. An OpenGL saver draws straight into its surface; the others' frames are copied
+    // there.
+    static std::unique_ptr<LayerShellScreens> open(MakeView make, StartView start, std::function<void()> ended,
+                                                   QString *error);
     ~LayerShellScreens();
     LayerShellScreens(const LayerShellScreens &) = delete;
     LayerShellScreens &operator=(const LayerShellScreens &) = delete;

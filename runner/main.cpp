@@ -193,11 +193,9 @@ int main(int argc, char **argv)
     if (overlay) {
         overlayScreens = LayerShellScreens::open(
             [&](QSize devicePixels) {
-                std::unique_ptr<ScreenSaverView> view(failureEnds(factory(QRect(QPoint(0, 0), devicePixels), false)));
-                startOffScreen(view.get());
-                return view;
+                return std::unique_ptr<ScreenSaverView>(failureEnds(factory(QRect(QPoint(0, 0), devicePixels), false)));
             },
-            [] { QCoreApplication::exit(0); }, &error);
+            startOffScreen, [] { QCoreApplication::exit(0); }, &error);
         if (!overlayScreens)
             return complain(error);
     } else if (c.fullscreen) {
