@@ -486,7 +486,9 @@ void LayerShellScreens::Impl::pump()
 
 bool LayerShellScreens::wanted()
 {
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+    // QT_QPA_PLATFORM chooses the window system (xcb: through XWayland); "wayland" keeps this way.
+    const QString forced = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || (!forced.isEmpty() && !forced.startsWith("wayland")) ||
         qEnvironmentVariable("DROWSEL_LAYER_SHELL") == "0")
         return false;
     wl_display *display = wl_display_connect(nullptr);

@@ -20,7 +20,8 @@ public:
     using StartView = std::function<void(ScreenSaverView *)>;
 
     // Whether the screen saver should go this way: a Wayland session whose compositor offers the layer shell,
-    // Qt's platform not forced by QT_QPA_PLATFORM, and DROWSEL_LAYER_SHELL not "0". Asked before the application
+    // QT_QPA_PLATFORM not forcing another window system, and DROWSEL_LAYER_SHELL not "0" (which keeps Qt's
+    // full-screen windows). Asked before the application
     // object exists (a connection of its own, closed again), so that Qt can be left off the display.
     static bool wanted();
     // Connects and puts up the surfaces; null, with `error` saying why, when the compositor cannot be reached
