@@ -45,6 +45,14 @@ namespace {
 QTemporaryDir g_dir;
 std::map<std::string, double> g_results;
 
+// With --benchmark_repetitions the ratios take each figure's best run: a busy machine only ever adds cost.
+void note(const std::string &key, double value, bool higherIsBetter = false)
+{
+    auto [it, added] = g_results.emplace(key, value);
+    if (!added && (higherIsBetter ? value > it->second : value < it->second))
+        it->second = value;
+}
+
 struct Sample {
     double cpuMs = 0;
     uint64_t swaps = 0;
@@ -203,12 +211,12 @@ void frames(benchmark::State &state, const std::string &name, const QString &pro
         state.counters["rss_MB"] = double(m.kilobytes("Rss:")) / 1024;
         if (a.compositorCpuMs >= 0 && b.compositorCpuMs >= 0) {
             state.counters["compositor_cpu_ms_per_frame"] = (b.compositorCpuMs - a.compositorCpuMs) / frames;
-            g_results[name + " compositor"] = (b.compositorCpuMs - a.compositorCpuMs) / frames;
+            note(name + " compositor", (b.compositorCpuMs - a.compositorCpuMs) / frames);
         }
-        g_results[name + " fps"] = frames / 6;
-        g_results[name + " cpu"] = cpu;
-        g_results[name + " wakeups"] = double(b.wakeups - a.wakeups) / frames;
-        g_results[name + " rss"] = double(m.kilobytes("Rss:")) / 1024;
+        note(name + " fps", frames / 6, true);
+        note(name + " cpu", cpu);
+        note(name + " wakeups", double(b.wakeups - a.wakeups) / frames);
+        note(name + " rss", double(m.kilobytes("Rss:")) / 1024);
     }
 }
 
@@ -241,7 +249,7 @@ void firstFrame(benchmark::State &state, const std::string &name, const QString 
         state.counters["cpu_ms"] = cpu;
         if (onWayland())
             state.counters["cpu_ms_at_first_swap"] = median(swapped);
-        g_results[name] = cpu;
+        note(name, cpu);
     }
 }
 
@@ -260,7 +268,7 @@ void memory(benchmark::State &state, const std::string &name, const QString &pro
         const double pss = double(m.kilobytes("Pss:")) / 1024;
         state.SetIterationTime(0.001);
         state.counters["pss_MB"] = pss;
-        g_results[name] = pss;
+        note(name, pss);
     }
 }
 
@@ -353,7 +361,7 @@ void printRatios()
                    g_results[a] / g_results[b]);
     };
     const std::string bare = onWayland() ? "bare Wayland" : "bare GLX";
-    printf("\nratios (goal: CPU per frame <= 1.2x bare, first frame <= 1.2x minimal, wake-ups 1.0, 4K RSS <= 1.5x):\n");
+    printf("\nratios, each figure its best run (goal: CPU per frame <= 1.2x bare, first frame <= 1.2x minimal, wake-ups 1.0, 4K RSS <= 1.5x):\n");
     ratio(bare + " Engine first frame CPU ms vs minimal QOpenGLWindow", "first bare", "first minimal");
     for (const char *build : {"before", "drowsel"}) {
         const std::string b = build;

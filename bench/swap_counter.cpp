@@ -12,9 +12,12 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -96,14 +99,19 @@ wl_proxy *lookUp(Pair (&table)[16], const void *key)
 
 void noteShown(void *, wl_callback *callback, uint32_t)
 {
-    if (SwapRecord *r = record())
-        r->firstShownCpuNs = processCpuNs();
+    const int64_t cpu = processCpuNs();
     real<void (*)(wl_proxy *)>(kWaylandClient, "wl_proxy_destroy")(reinterpret_cast<wl_proxy *>(callback));
+    if (SwapRecord *r = record())
+        r->firstShownCpuNs = cpu;
 }
 const wl_callback_listener kShownListener = {noteShown};
 
 // Asks for a frame callback with the next commit of the surface, on a queue of its own that a thread of ours
-// dispatches, so that the program's own event handling sees nothing of it.
+// reads and dispatches, so that the program's own event handling sees nothing of it. The thread ends once
+// answered, or before the program closes its connection.
+std::thread *g_watcher = nullptr; // never destroyed: a program may exit while it waits
+int g_stopWatching = -1;
+
 void watchNextCommit(EGLSurface eglSurface)
 {
     wl_proxy *surface = lookUp(g_eglSurfaces, eglSurface);
@@ -116,10 +124,18 @@ void watchNextCommit(EGLSurface eglSurface)
     auto marshal = real<wl_proxy *(*)(wl_proxy *, uint32_t, const wl_interface *, uint32_t, uint32_t, ...)>(
         kWaylandClient, "wl_proxy_marshal_flags");
     auto listen = real<int (*)(wl_proxy *, const void *, void *)>(kWaylandClient, "wl_proxy_add_listener");
-    auto dispatch = real<int (*)(wl_display *, wl_event_queue *)>(kWaylandClient, "wl_display_dispatch_queue");
     auto callbackInterface = real<const wl_interface *>(kWaylandClient, "wl_callback_interface");
+    auto prepare = real<int (*)(wl_display *, wl_event_queue *)>(kWaylandClient, "wl_display_prepare_read_queue");
+    auto pending = real<int (*)(wl_display *, wl_event_queue *)>(kWaylandClient, "wl_display_dispatch_queue_pending");
+    auto flush = real<int (*)(wl_display *)>(kWaylandClient, "wl_display_flush");
+    auto fdOf = real<int (*)(wl_display *)>(kWaylandClient, "wl_display_get_fd");
+    auto readEvents = real<int (*)(wl_display *)>(kWaylandClient, "wl_display_read_events");
+    auto cancel = real<void (*)(wl_display *)>(kWaylandClient, "wl_display_cancel_read");
     if (!surface || !display || !createQueue || !wrap || !unwrap || !setQueue || !version || !marshal || !listen ||
-        !dispatch || !callbackInterface || !record())
+        !callbackInterface || !prepare || !pending || !flush || !fdOf || !readEvents || !cancel || !record())
+        return;
+    g_stopWatching = eventfd(0, EFD_CLOEXEC);
+    if (g_stopWatching < 0)
         return;
     wl_event_queue *queue = createQueue(display);
     auto *wrapper = static_cast<wl_proxy *>(wrap(surface));
@@ -127,10 +143,35 @@ void watchNextCommit(EGLSurface eglSurface)
     wl_proxy *callback = marshal(wrapper, WL_SURFACE_FRAME, callbackInterface, version(wrapper), 0, nullptr);
     unwrap(wrapper);
     listen(callback, &kShownListener, nullptr);
-    std::thread([=] {
-        while (record()->firstShownCpuNs == 0 && dispatch(display, queue) >= 0) {
+    g_watcher = new std::thread([=] {
+        pollfd fds[2] = {{fdOf(display), POLLIN, 0}, {g_stopWatching, POLLIN, 0}};
+        while (record()->firstShownCpuNs == 0) {
+            if (prepare(display, queue) != 0) {
+                if (pending(display, queue) < 0)
+                    return;
+                continue;
+            }
+            flush(display);
+            const int ready = poll(fds, 2, -1);
+            if (ready < 0 || (fds[1].revents & POLLIN) || !(fds[0].revents & POLLIN)) {
+                cancel(display);
+                if (ready < 0 && errno == EINTR)
+                    continue;
+                return;
+            }
+            if (readEvents(display) < 0 || pending(display, queue) < 0)
+                return;
         }
-    }).detach();
+    });
+}
+
+void stopWatching(wl_display *display)
+{
+    if (!g_watcher || display != g_display || !g_watcher->joinable())
+        return;
+    const uint64_t one = 1;
+    if (write(g_stopWatching, &one, sizeof one) == sizeof one)
+        g_watcher->join();
 }
 
 } // namespace
@@ -150,6 +191,12 @@ extern "C" __attribute__((visibility("default"))) wl_display *wl_display_connect
     if (!g_display)
         g_display = display;
     return display;
+}
+
+extern "C" __attribute__((visibility("default"))) void wl_display_disconnect(wl_display *display)
+{
+    stopWatching(display);
+    real<void (*)(wl_display *)>(kWaylandClient, "wl_display_disconnect")(display);
 }
 
 extern "C" __attribute__((visibility("default"))) void *wl_egl_window_create(wl_proxy *surface, int width, int height)
