@@ -189,6 +189,9 @@ QStringList engineArgs(int width, int height)
     return engineSwitches() + QStringList{"--size", QString("%1x%2").arg(width).arg(height)};
 }
 
+// How long frames are counted.
+constexpr int kFrameSeconds = 6;
+
 // Runs the program for a while once it draws; reports CPU and wake-ups per frame and its resident size.
 void frames(benchmark::State &state, const std::string &name, const QString &program, const QStringList &args)
 {
@@ -199,7 +202,7 @@ void frames(benchmark::State &state, const std::string &name, const QString &pro
             return;
         }
         Sample a = m.sample();
-        QThread::sleep(6);
+        QThread::sleep(kFrameSeconds);
         Sample b = m.sample();
         const double frames = double(b.swaps - a.swaps);
         const double cpu = (b.cpuMs - a.cpuMs) / frames;
@@ -207,13 +210,13 @@ void frames(benchmark::State &state, const std::string &name, const QString &pro
         state.counters["frames"] = frames;
         state.counters["cpu_ms_per_frame"] = cpu;
         state.counters["wakeups_per_frame"] = double(b.wakeups - a.wakeups) / frames;
-        state.counters["fps"] = frames / 6;
+        state.counters["fps"] = frames / kFrameSeconds;
         state.counters["rss_MB"] = double(m.kilobytes("Rss:")) / 1024;
         if (a.compositorCpuMs >= 0 && b.compositorCpuMs >= 0) {
             state.counters["compositor_cpu_ms_per_frame"] = (b.compositorCpuMs - a.compositorCpuMs) / frames;
             note(name + " compositor", (b.compositorCpuMs - a.compositorCpuMs) / frames);
         }
-        note(name + " fps", frames / 6, true);
+        note(name + " fps", frames / kFrameSeconds, true);
         note(name + " cpu", cpu);
         note(name + " wakeups", double(b.wakeups - a.wakeups) / frames);
         note(name + " rss", double(m.kilobytes("Rss:")) / 1024);
