@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 // The Engine (BMW M3, still) built by hand and drawn by draw_engine alone, into whatever GL context is current
@@ -9,6 +10,9 @@ public:
     BareEngine(int width, int height);
     ~BareEngine();
     void draw();
+    // Frames paced as the Engine paces them on screen: a frame, its swap, then the Engine's own delay (30 ms
+    // after the frame), until the process is killed.
+    [[noreturn]] void drawOnScreen(const std::function<void()> &swapBuffers);
 
 private:
     struct Parts;

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 
 int main(int argc, char **argv)
@@ -17,10 +16,5 @@ int main(int argc, char **argv)
         return 1;
     }
     BareEngine engine(width, height);
-    const timespec delay{0, 30 * 1000 * 1000};
-    for (;;) {
-        engine.draw();
-        window->swapBuffers();
-        nanosleep(&delay, nullptr);
-    }
+    engine.drawOnScreen([&] { window->swapBuffers(); });
 }

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 
 struct BareEngine::Parts {
     Parts(int width, int height) : display(width, height) {}
@@ -63,6 +64,16 @@ BareEngine::~BareEngine()
 void BareEngine::draw()
 {
     draw_engine(&m->mi);
+}
+
+void BareEngine::drawOnScreen(const std::function<void()> &swapBuffers)
+{
+    const timespec delay{0, 30 * 1000 * 1000};
+    for (;;) {
+        draw();
+        swapBuffers();
+        nanosleep(&delay, nullptr);
+    }
 }
 
 // The same engine in an off-screen context of its own, drawn by draw_engine alone.
