@@ -196,6 +196,13 @@ extern "C" __attribute__((visibility("default"))) wl_display *wl_display_connect
 extern "C" __attribute__((visibility("default"))) void wl_display_disconnect(wl_display *display)
 {
     stopWatching(display);
+    {
+        // A program may look at the compositor on a connection of its own before it draws: the connection its
+        // frames go through is the next one.
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (display == g_display)
+            g_display = nullptr;
+    }
     real<void (*)(wl_display *)>(kWaylandClient, "wl_display_disconnect")(display);
 }
 

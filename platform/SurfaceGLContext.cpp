@@ -11,6 +11,7 @@
 #include <wayland-egl.h>
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -60,10 +61,27 @@ std::unique_ptr<GLContext> SurfaceGLContext::create(QWidget *view, const GLPixel
                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
                                  EGL_DEPTH_SIZE, format.depthSize > 0 ? format.depthSize : 16,
                                  EGL_SAMPLE_BUFFERS, samples > 0 ? 1 : 0, EGL_SAMPLES, samples, EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint found = 0;
-    if (!eglChooseConfig(display, attributes, &config, 1, &found) || found < 1)
+    // EGL ranks deeper colour first; 10-bit buffers would cost the compositor a conversion of every frame. The
+    // first configuration of exactly 8 bits a channel, without alpha if there is one (the frame is opaque).
+    EGLint count = 0;
+    if (!eglChooseConfig(display, attributes, nullptr, 0, &count) || count < 1)
         return nullptr;
+    std::vector<EGLConfig> configs(static_cast<std::size_t>(count));
+    eglChooseConfig(display, attributes, configs.data(), count, &count);
+    EGLConfig config = nullptr;
+    int best = -1;
+    for (EGLint i = 0; i < count; ++i) {
+        EGLint red = 0, green = 0, blue = 0, alpha = 0;
+        eglGetConfigAttrib(display, configs[size_t(i)], EGL_RED_SIZE, &red);
+        eglGetConfigAttrib(display, configs[size_t(i)], EGL_GREEN_SIZE, &green);
+        eglGetConfigAttrib(display, configs[size_t(i)], EGL_BLUE_SIZE, &blue);
+        eglGetConfigAttrib(display, configs[size_t(i)], EGL_ALPHA_SIZE, &alpha);
+        const int rank = red == 8 && green == 8 && blue == 8 ? (alpha == 0 ? 2 : 1) : 0;
+        if (rank > best) {
+            best = rank;
+            config = configs[size_t(i)];
+        }
+    }
     // No version asked for: a compatibility-profile context, as old-style hacks need.
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
     if (context == EGL_NO_CONTEXT)

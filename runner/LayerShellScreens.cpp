@@ -337,6 +337,11 @@ void LayerShellScreens::Impl::putUpSurface(Screen *s)
 {
     s->surface = wl_compositor_create_surface(compositor);
     wl_surface_set_buffer_scale(s->surface, s->scale);
+    // Nothing shows through: the compositor need not draw what lies below, nor blend.
+    wl_region *opaque = wl_compositor_create_region(compositor);
+    wl_region_add(opaque, 0, 0, INT32_MAX, INT32_MAX);
+    wl_surface_set_opaque_region(s->surface, opaque);
+    wl_region_destroy(opaque);
     s->layer = zwlr_layer_shell_v1_get_layer_surface(shell, s->surface, s->output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
                                                      "screensaver");
     zwlr_layer_surface_v1_add_listener(s->layer, &kLayerListener, s);
