@@ -8,8 +8,6 @@ DisplayCheck DisplayCheck::forQt()
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && !platform.startsWith("xcb"))
         return check;
-    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return check;
     check.connect();
     return check;
 }

@@ -12,7 +12,8 @@ class DisplayCheck {
 public:
     enum class State { Usable, None, Unreachable };
 
-    // The display Qt will open: none to check for a non-X platform (QT_QPA_PLATFORM, or Wayland).
+    // The display Qt will open: none to check for a platform other than X11 (as chooseSessionPlatform() or
+    // QT_QPA_PLATFORM chose it).
     static DisplayCheck forQt();
     // The X display named by DISPLAY, whatever the Qt platform.
     static DisplayCheck forX11();
