@@ -86,6 +86,22 @@ TEST(FullScreenOnWayland, EveryOutputIsDrawnAndOnlyMotionBeyondTheJitterEndsIt)
     EXPECT_TRUE(endsCleanly(*saver)) << sway.log().toStdString();
 }
 
+// The client first learns where the pointer is as it enters the saver's surface: one large first move from
+// there ends it.
+TEST(FullScreenOnWayland, AFirstMoveBeyondTheJitterEndsIt)
+{
+    HeadlessSway sway(1);
+    if (!sway.started())
+        GTEST_SKIP() << sway.whyNot().toStdString();
+    ASSERT_TRUE(sway.movePointer(640, 360));
+    const QImage empty = sway.grab("HEADLESS-1");
+    auto saver = startSaver(sway);
+    ASSERT_TRUE(saver->waitForStarted());
+    ASSERT_TRUE(drawnWhole(sway, "HEADLESS-1", empty));
+    ASSERT_TRUE(sway.movePointer(0, 40));
+    EXPECT_TRUE(endsCleanly(*saver));
+}
+
 TEST(FullScreenOnWayland, AnOutputAddedWhileItRunsIsDrawnAndAKeyEndsIt)
 {
     HeadlessSway sway(1);
