@@ -71,6 +71,8 @@ TEST(FullScreenOnWayland, EveryOutputIsDrawnAndOnlyMotionBeyondTheJitterEndsIt)
     ASSERT_TRUE(sway.movePointer(640, 360));
     const QStringList outputs = outputNames(sway);
     ASSERT_EQ(outputs.size(), 2);
+    // The second is a HiDPI one: the saver covers its every device pixel.
+    ASSERT_TRUE(sway.command(QString("output %1 scale 2").arg(outputs[1])));
     std::vector<QImage> before;
     for (const QString &o : outputs)
         before.push_back(sway.grab(o));
