@@ -130,6 +130,7 @@ protected:
 private:
     void reportActivity();
     void pointerMoved(QMouseEvent *event);
+    void takeStartPointer();
     void tick();
 
     std::unique_ptr<FrameTimer> m_timer;
@@ -141,7 +142,6 @@ private:
     // Global, where the pointer was when the animation started; unknown until seen where the platform
     // cannot tell.
     std::optional<QPointF> m_startPointer;
-    void takeStartPointer();
     std::function<void()> m_activity;
     std::function<void(const QString &)> m_failed;
     QString m_failure;
