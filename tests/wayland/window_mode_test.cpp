@@ -128,17 +128,42 @@ TEST(WindowOnWayland, PatchworkShowsTheFrameDrawnOffScreen)
     EXPECT_LE(d.over, kStrayPixels) << "of " << d.compared;
 }
 
+// With WAYLAND_DISPLAY set the programs are Wayland clients, even where XWayland's DISPLAY is set too, and
+// there --window-id says in one line that it needs X11; QT_QPA_PLATFORM=xcb takes them to X11.
 TEST(WindowOnWayland, WindowIdIsOneLineSayingItIsForX11)
 {
     HeadlessSway sway(1);
     if (!sway.started())
         GTEST_SKIP() << sway.whyNot().toStdString();
-    auto p = sway.client(drowselPath(), {"--window-id", "0x400001", "Patchwork"});
-    p->start();
-    ASSERT_TRUE(p->waitForFinished(30000));
-    EXPECT_EQ(p->exitCode(), 1);
-    const QString err = QString::fromLocal8Bit(p->readAllStandardError());
-    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
-    EXPECT_TRUE(err.startsWith("drowsel: --window-id draws inside an X11 window")) << err.toStdString();
-    EXPECT_TRUE(err.contains("QT_QPA_PLATFORM=xcb")) << err.toStdString();
+    const QString display = qEnvironmentVariable("DISPLAY");
+    struct Case {
+        QString display, platform, err;
+    } cases[] = {
+        {"", "", "drowsel: --window-id draws inside an X11 window, which Wayland clients cannot reach; to draw in "
+                 "one under XWayland, run with QT_QPA_PLATFORM=xcb\n"},
+        {display, "", "drowsel: --window-id draws inside an X11 window"},
+        {display, "xcb", "drowsel: no X11 window 0x7ffffff0 to draw in\n"},
+    };
+    for (const Case &c : cases) {
+        if (c.display.isEmpty() && !c.platform.isEmpty())
+            continue;
+        SCOPED_TRACE(("DISPLAY=" + c.display + " QT_QPA_PLATFORM=" + c.platform).toStdString());
+        auto p = sway.client(drowselPath(), {"--window-id", "0x7ffffff0", "Patchwork"});
+        QProcessEnvironment env = p->processEnvironment();
+        env.remove("XDG_SESSION_TYPE");
+        if (!c.display.isEmpty()) {
+            env.insert("DISPLAY", c.display);
+            if (qEnvironmentVariableIsSet("XAUTHORITY"))
+                env.insert("XAUTHORITY", qEnvironmentVariable("XAUTHORITY"));
+        }
+        if (!c.platform.isEmpty())
+            env.insert("QT_QPA_PLATFORM", c.platform);
+        p->setProcessEnvironment(env);
+        p->start();
+        ASSERT_TRUE(p->waitForFinished(30000));
+        EXPECT_EQ(p->exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(p->readAllStandardError());
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+        EXPECT_TRUE(err.startsWith(c.err)) << err.toStdString();
+    }
 }
