@@ -298,18 +298,6 @@ bool HeadlessSway::movePointer(int dx, int dy) const
     return pointerDone();
 }
 
-bool HeadlessSway::click() const
-{
-    if (!m_pointer)
-        return false;
-    const uint32_t left = 0x110; // BTN_LEFT
-    for (uint32_t state : {WL_POINTER_BUTTON_STATE_PRESSED, WL_POINTER_BUTTON_STATE_RELEASED}) {
-        zwlr_virtual_pointer_v1_button(m_pointer, milliseconds(), left, state);
-        zwlr_virtual_pointer_v1_frame(m_pointer);
-    }
-    return pointerDone();
-}
-
 bool HeadlessSway::type(const QString &text) const
 {
     bool ok = false;

@@ -50,11 +50,10 @@ public:
     // (sway 1.7 can neither unplug nor disable a headless output: outputs are only ever added.)
     // What an output shows now (grim).
     QImage grab(const QString &output) const;
-    // Input as the seat's own: relative motion and a left click of a virtual pointer, text typed on a
-    // virtual keyboard (wtype) into the focused window. The session has a pointer and a keyboard from the
-    // start, so its clients are offered both before the first input comes.
+    // Input as the seat's own: relative motion of a virtual pointer, text typed on a virtual keyboard
+    // (wtype) into the focused window. The session has a pointer and a keyboard from the start, so its
+    // clients are offered both before the first input comes.
     bool movePointer(int dx, int dy) const;
-    bool click() const;
     bool type(const QString &text) const;
 
     // The folder the compositor and its clients may write to (temporary, removed at the end).
