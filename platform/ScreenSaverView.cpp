@@ -3,6 +3,7 @@
 #include "platform/FrameTimer.h"
 
 #include <QGuiApplication>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QMouseEvent>
@@ -29,7 +30,7 @@ void ScreenSaverView::startAnimation()
 {
     // The pointer's place when the saver starts: any move further than the jitter from there is the user
     // coming back, the first move as much as later ones, on this screen or from another.
-    m_startPointer = QCursor::pos();
+    takeStartPointer();
     m_animating = true;
     m_counters = RunCounters();
     m_failure.clear();
@@ -175,7 +176,17 @@ void ScreenSaverView::keyUp(QKeyEvent *event) { event->ignore(); }
 void ScreenSaverView::setUserActivityHandler(std::function<void()> handler)
 {
     m_activity = std::move(handler);
-    m_startPointer = QCursor::pos();
+    takeStartPointer();
+}
+
+void ScreenSaverView::takeStartPointer()
+{
+    // An X server answers where the pointer is at any time; a Wayland client's idea of it is whatever it
+    // saw last on one of its own windows, perhaps long ago, so there the first position seen counts.
+    if (QGuiApplication::platformName().startsWith("wayland"))
+        m_startPointer.reset();
+    else
+        m_startPointer = QCursor::pos();
 }
 
 void ScreenSaverView::mouseMoved(QMouseEvent *event) { pointerMoved(event); }
@@ -184,8 +195,17 @@ void ScreenSaverView::pointerMoved(QMouseEvent *event)
 {
     event->ignore();
     QPointF p = event->globalPosition();
-    if (std::hypot(p.x() - m_startPointer.x(), p.y() - m_startPointer.y()) > activityDistance)
+    if (!m_startPointer)
+        m_startPointer = p;
+    else if (std::hypot(p.x() - m_startPointer->x(), p.y() - m_startPointer->y()) > activityDistance)
         reportActivity();
+}
+
+void ScreenSaverView::enterEvent(QEnterEvent *event)
+{
+    if (!m_startPointer)
+        m_startPointer = event->globalPosition();
+    QWidget::enterEvent(event);
 }
 
 void ScreenSaverView::mousePressEvent(QMouseEvent *event)

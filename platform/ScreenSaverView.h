@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FrameTimer;
 struct XrmOptionDescRec;
@@ -81,7 +82,9 @@ public:
     // handlers receive; a full-screen host ends the saver there.
     // The pointer's position when the handler is set (and again when the animation starts) is where
     // "moved" is measured from, so the first motion counts however far it goes (one large jump, or a jump
-    // to another monitor).
+    // to another monitor). Where the platform cannot tell where the pointer is (Wayland tells a client only
+    // once the pointer is over one of its windows), the first position the view sees, as the pointer
+    // enters it or first moves over it, stands for it.
     void setUserActivityHandler(std::function<void()> handler);
     // Hides the cursor until the pointer moves.
     void setCursorHiddenUntilMouseMoves();
@@ -122,10 +125,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
 
 private:
     void reportActivity();
     void pointerMoved(QMouseEvent *event);
+    void takeStartPointer();
     void tick();
 
     std::unique_ptr<FrameTimer> m_timer;
@@ -134,7 +139,9 @@ private:
     bool m_preview;
     bool m_animating = false;
     bool m_cursorHidden = false;
-    QPointF m_startPointer; // global, where the pointer was when the animation started
+    // Global, where the pointer was when the animation started; unknown until seen where the platform
+    // cannot tell.
+    std::optional<QPointF> m_startPointer;
     std::function<void()> m_activity;
     std::function<void(const QString &)> m_failed;
     QString m_failure;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QExposeEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QWidget>
@@ -68,6 +69,10 @@ protected:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             return forward(event);
+        case QEvent::Enter:
+            // Where the pointer comes in is, on Wayland, the first the view learns of it.
+            forward(event);
+            return QWindow::event(event);
         default:
             return QWindow::event(event);
         }
@@ -108,7 +113,8 @@ private:
 WindowGLContext::WindowGLContext(QWidget *view, GLSurfaceWindow *window, QWidget *container,
                                  std::unique_ptr<QOpenGLContext> gl)
     : m_view(view), m_window(window), m_container(container), m_gl(std::move(gl)),
-      m_doubleBuffer(m_gl->format().swapBehavior() != QSurfaceFormat::SingleBuffer)
+      m_doubleBuffer(m_gl->format().swapBehavior() != QSurfaceFormat::SingleBuffer),
+      m_alphaShows(m_gl->format().alphaBufferSize() > 0 && QGuiApplication::platformName().startsWith("wayland"))
 {
     m_window->setContext(this);
 }
@@ -165,8 +171,21 @@ void WindowGLContext::update()
         m_container->setGeometry(m_view->rect());
 }
 
+void WindowGLContext::makeOpaque()
+{
+    // The hack keeps its alpha channel to blend with while it draws; only what is shown changes.
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPopAttrib();
+}
+
 void WindowGLContext::flushBuffer()
 {
+    if (m_alphaShows)
+        makeOpaque();
     if (!m_doubleBuffer) {
         glFlush();
         m_swapped = false;

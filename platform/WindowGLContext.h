@@ -35,12 +35,16 @@ public:
 private:
     WindowGLContext(QWidget *view, GLSurfaceWindow *window, QWidget *container, std::unique_ptr<QOpenGLContext> gl);
     QImage readBuffer(unsigned buffer);
+    void makeOpaque();
 
     QWidget *m_view;
     GLSurfaceWindow *m_window;
     QPointer<QWidget> m_container;
     std::unique_ptr<QOpenGLContext> m_gl;
     bool m_doubleBuffer;
+    // The compositor blends the window by the alpha its frames leave (a Wayland one does): a frame's alpha
+    // is set to opaque before it is shown, as an X11 window shows it.
+    bool m_alphaShows;
     // The last frame went to the front buffer by a swap; until then it is in the buffer drawn into.
     bool m_swapped = false;
     // Drawn while the window could not show it yet: swapped at the first exposure.

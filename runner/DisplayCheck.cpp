@@ -1,14 +1,24 @@
 #include "runner/DisplayCheck.h"
 
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 DisplayCheck DisplayCheck::forQt()
 {
     DisplayCheck check;
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+    if (platform.startsWith("wayland")) {
+        // Qt aborts with several lines when it cannot reach the compositor.
+        if (wl_display *d = wl_display_connect(nullptr)) {
+            wl_display_disconnect(d);
+        } else {
+            check.m_state = State::Unreachable;
+            check.m_problem =
+                QString("cannot reach the Wayland display \"%1\"").arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
+        }
         return check;
-    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    }
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
         return check;
     check.connect();
     return check;

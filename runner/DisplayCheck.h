@@ -12,7 +12,8 @@ class DisplayCheck {
 public:
     enum class State { Usable, None, Unreachable };
 
-    // The display Qt will open: none to check for a non-X platform (QT_QPA_PLATFORM, or Wayland).
+    // The display Qt will open, X11 or Wayland, as chooseSessionPlatform() or QT_QPA_PLATFORM chose it;
+    // none to check for another platform.
     static DisplayCheck forQt();
     // The X display named by DISPLAY, whatever the Qt platform.
     static DisplayCheck forX11();
@@ -22,7 +23,8 @@ public:
     ~DisplayCheck();
 
     State state() const { return m_state; }
-    // Why the display cannot be used, as part of a line: "DISPLAY is not set", "cannot open display \":9\"".
+    // Why the display cannot be used, as part of a line: "DISPLAY is not set", "cannot open display \":9\"",
+    // "cannot reach the Wayland display \"wayland-1\"".
     const QString &problem() const { return m_problem; }
     void release();
     // Hands the connection over to a caller that keeps it (null when there is none), with the number of

@@ -43,6 +43,9 @@ void linkPreviewToSheet(QWidget *sheet, ScreenSaverView *preview, std::function<
 void placeSheetBeside(QWidget *sheet, QWidget *preview, const QString &saverName)
 {
     sheet->setWindowTitle(saverName + " Preferences");
+    // A Wayland client has no say in where its windows go: the compositor places the sheet.
+    if (QGuiApplication::platformName().startsWith("wayland"))
+        return;
     QWidget *window = preview->window();
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)

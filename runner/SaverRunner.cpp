@@ -5,7 +5,6 @@
 #include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserDefaultsController.h"
-#include "runner/FullScreenSavers.h"
 #include "runner/PreviewLink.h"
 #include "runner/RunnerWindow.h"
 #include "runner/SaverLocator.h"
@@ -346,9 +345,9 @@ QMessageBox *SaverRunner::aboutPanel(QWidget *parent)
 void SaverRunner::enterFullScreen()
 {
     PrincipalClassFactory factory = m_saverBundle ? m_saverBundle->principalClass() : nullptr;
-    if (!factory || !m_fullScreen.empty())
+    if (!factory || !m_fullScreen.isEmpty())
         return;
-    showOnEveryScreen(m_fullScreen, [factory](const QRect &screen) { return factory(screen, false); }, [this] {
+    m_fullScreen.start([factory](const QRect &screen) { return factory(screen, false); }, [this] {
         // The views end after the event that woke them has been handled.
         QTimer::singleShot(0, this, [this] { leaveFullScreen(); });
     });
@@ -356,10 +355,7 @@ void SaverRunner::enterFullScreen()
 
 void SaverRunner::leaveFullScreen()
 {
-    for (auto &v : m_fullScreen)
-        if (v->isAnimating())
-            v->stopAnimation();
-    m_fullScreen.clear();
+    m_fullScreen.stop();
 }
 
 std::vector<RunnerWindow *> SaverRunner::windows() const

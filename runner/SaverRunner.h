@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runner/FullScreenSavers.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -38,7 +40,7 @@ public:
     QMessageBox *aboutPanel(QWidget *parent);
     // The current saver full screen on every monitor, until the first key, click or pointer motion.
     void enterFullScreen();
-    int fullScreenViewCount() const { return int(m_fullScreen.size()); }
+    int fullScreenViewCount() const { return m_fullScreen.count(); }
 
     const QString &saverDir() const { return m_saverDir; }
     const QStringList &saverNames() const { return m_saverNames; }
@@ -65,6 +67,6 @@ private:
     std::shared_ptr<Bundle> m_saverBundle;
     std::unique_ptr<UserDefaultsController> m_controller;
     std::vector<QComboBox *> m_popups;
-    std::vector<std::unique_ptr<ScreenSaverView>> m_fullScreen;
+    FullScreenSavers m_fullScreen;
     int m_windowsMade = 0;
 };

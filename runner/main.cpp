@@ -16,6 +16,7 @@
 #include "runner/SaverLocator.h"
 #include "runner/SaverSwitches.h"
 #include "runner/SaverTable.h"
+#include "runner/SessionPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,6 +81,7 @@ int renderOffScreen(QApplication &app, ScreenSaverView *view, const DrowselComma
 
 int main(int argc, char **argv)
 {
+    chooseSessionPlatform();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -113,6 +115,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     display.release();
     app.setApplicationName("drowsel");
+    if (c.windowId && QGuiApplication::platformName().startsWith("wayland"))
+        return complain("--window-id draws inside an X11 window, which Wayland clients cannot reach; "
+                        "to draw in one under XWayland, run with QT_QPA_PLATFORM=xcb");
     SaverLocator locator(QCoreApplication::applicationDirPath());
     if (c.list) {
         const QStringList names = locator.saverNames();
@@ -149,6 +154,7 @@ int main(int argc, char **argv)
     const QStringList ownSwitches = switchNames(SaverTable::of(*bundle).options());
 
     Views views;
+    FullScreenSavers fullScreen;
     // A saver's fatal error ends its run, which for this command ends the program.
     auto failureEnds = [](ScreenSaverView *view) {
         view->setFailureHandler([](const QString &) { QCoreApplication::exit(1); });
@@ -199,8 +205,10 @@ int main(int argc, char **argv)
         if (!overlayScreens)
             return complain(error);
     } else if (c.fullscreen) {
-        showOnEveryScreen(views.list, [&](const QRect &screen) { return failureEnds(factory(screen, false)); },
-                          [] { QCoreApplication::exit(0); });
+        std::unique_ptr<ScreenSaverView> shown = std::move(views.list.front());
+        views.list.clear();
+        fullScreen.start([&](const QRect &screen) { return failureEnds(factory(screen, false)); },
+                         [] { QCoreApplication::exit(0); }, std::move(shown));
     } else if (c.windowId) {
         std::optional<QSize> size = ForeignWindow::size(*c.windowId);
         QWindow *host = size ? QWindow::fromWinId(WId(*c.windowId)) : nullptr;

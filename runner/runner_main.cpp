@@ -4,11 +4,13 @@
 #include "runner/QuitOnSignals.h"
 #include "runner/RuntimeDirectory.h"
 #include "runner/SaverRunner.h"
+#include "runner/SessionPlatform.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    chooseSessionPlatform();
     provideRuntimeDirectory();
     DisplayCheck display = DisplayCheck::forQt();
     if (display.state() != DisplayCheck::State::Usable) {

@@ -4,6 +4,7 @@
 #include "runner/DisplayCheck.h"
 #include "runner/QuitOnSignals.h"
 #include "runner/RuntimeDirectory.h"
+#include "runner/SessionPlatform.h"
 #include "settings/SettingsWindow.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 int main(int argc, char **argv)
 {
+    chooseSessionPlatform();
     provideRuntimeDirectory();
     DisplayCheck display = DisplayCheck::forQt();
     if (display.state() != DisplayCheck::State::Usable) {

@@ -8,6 +8,11 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
+#include <wayland-client.h>
+
+#include <cstring>
+#include <ctime>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +20,13 @@
 namespace {
 
 const int kOutputWidth = 1280, kOutputHeight = 720;
+
+uint32_t milliseconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return uint32_t(t.tv_sec * 1000 + t.tv_nsec / 1000000);
+}
 
 QString socketIn(const QString &dir, const QString &pattern)
 {
@@ -41,7 +53,7 @@ HeadlessSway::HeadlessSway(int outputs)
     const QString dir = m_work.path();
     QFile config(dir + "/config");
     config.open(QIODevice::WriteOnly);
-    config.write("default_border none\nfocus_follows_mouse no\n");
+    config.write("default_border none\ndefault_floating_border none\nfocus_follows_mouse no\n");
     config.close();
 
     QStringList command;
@@ -98,10 +110,68 @@ HeadlessSway::HeadlessSway(int outputs)
             m_whyNot = "sway could not make a second output";
             return;
         }
+    if (!addPointer())
+        m_whyNot = "sway offers no virtual pointer";
+    else if (!addKeyboard())
+        m_whyNot = "wtype could not give the session a keyboard";
+}
+
+bool HeadlessSway::addKeyboard()
+{
+    // A wtype that waits an hour holds its virtual keyboard for the session's life.
+    m_keyboard.setProcessEnvironment(clientEnvironment());
+    m_keyboard.start(QStandardPaths::findExecutable("wtype"), {"-s", "3600000"});
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000 && m_keyboard.state() != QProcess::NotRunning) {
+        for (const QJsonValue &input : query("get_inputs"))
+            if (input.toObject().value("type").toString() == "keyboard")
+                return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+bool HeadlessSway::addPointer()
+{
+    m_input = wl_display_connect(QFile::encodeName(m_wayland).constData());
+    if (!m_input)
+        return false;
+    struct Globals {
+        zwlr_virtual_pointer_manager_v1 *manager = nullptr;
+        wl_seat *seat = nullptr;
+    } globals;
+    static const wl_registry_listener listener = {
+        [](void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t) {
+            auto *g = static_cast<Globals *>(data);
+            if (!strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name))
+                g->manager = static_cast<zwlr_virtual_pointer_manager_v1 *>(
+                    wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+            else if (!strcmp(interface, wl_seat_interface.name) && !g->seat)
+                g->seat = static_cast<wl_seat *>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+        },
+        [](void *, wl_registry *, uint32_t) {}};
+    wl_registry *registry = wl_display_get_registry(m_input);
+    wl_registry_add_listener(registry, &listener, &globals);
+    wl_display_roundtrip(m_input);
+    if (globals.manager)
+        m_pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.manager, globals.seat);
+    return m_pointer && pointerDone();
+}
+
+bool HeadlessSway::pointerDone() const
+{
+    return wl_display_roundtrip(m_input) >= 0;
 }
 
 HeadlessSway::~HeadlessSway()
 {
+    if (m_keyboard.state() != QProcess::NotRunning) {
+        m_keyboard.kill();
+        m_keyboard.waitForFinished(2000);
+    }
+    if (m_input)
+        wl_display_disconnect(m_input);
     if (m_sway.state() != QProcess::NotRunning) {
         m_sway.terminate();
         if (!m_sway.waitForFinished(5000)) {
@@ -170,6 +240,30 @@ QJsonArray HeadlessSway::query(const QString &type) const
     return QJsonDocument::fromJson(run(swaymsgPath(), {"-r", "-t", type})).array();
 }
 
+namespace {
+
+QRect rectOf(const QJsonObject &node, const QString &title)
+{
+    if (node.value("name").toString().endsWith(title) && node.value("pid").toInt() > 0) {
+        const QJsonObject r = node.value("rect").toObject();
+        return QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("width").toInt(), r.value("height").toInt());
+    }
+    for (const char *children : {"nodes", "floating_nodes"})
+        for (const QJsonValue &child : node.value(children).toArray()) {
+            const QRect found = rectOf(child.toObject(), title);
+            if (!found.isEmpty())
+                return found;
+        }
+    return QRect();
+}
+
+} // namespace
+
+QRect HeadlessSway::windowRect(const QString &title) const
+{
+    return rectOf(QJsonDocument::fromJson(run(swaymsgPath(), {"-r", "-t", "get_tree"})).object(), title);
+}
+
 QString HeadlessSway::createOutput()
 {
     QStringList before;
@@ -197,7 +291,11 @@ QImage HeadlessSway::grab(const QString &output) const
 
 bool HeadlessSway::movePointer(int dx, int dy) const
 {
-    return command(QString("seat seat0 cursor move %1 %2").arg(dx).arg(dy));
+    if (!m_pointer)
+        return false;
+    zwlr_virtual_pointer_v1_motion(m_pointer, milliseconds(), wl_fixed_from_int(dx), wl_fixed_from_int(dy));
+    zwlr_virtual_pointer_v1_frame(m_pointer);
+    return pointerDone();
 }
 
 bool HeadlessSway::type(const QString &text) const

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRect>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,10 @@
 
 #include <memory>
 
-// A private headless sway (software renderer, no input devices) for tests of the programs as native Wayland
+struct wl_display;
+struct zwlr_virtual_pointer_v1;
+
+// A private headless sway (software renderer, no input devices but the test's own pointer and keyboard) for tests of the programs as native Wayland
 // clients. sway refuses to run as root, so under root it runs as the unprivileged user named by
 // DROWSEL_TEST_USER (default "drowsel-test", which scripts/test.sh creates); the clients (the programs under
 // test, grim, wtype, swaymsg) run as the caller and reach its socket by absolute path.
@@ -39,13 +43,16 @@ public:
     // `swaymsg ARGS...` (a command) and `swaymsg -t TYPE` (a query, parsed).
     bool command(const QString &swayCommand) const;
     QJsonArray query(const QString &type) const;
+    // The window whose title ends in `title`: where it is in the session's layout (empty when none is).
+    QRect windowRect(const QString &title) const;
     // Adds an output of 1280x720 and returns its name.
     QString createOutput();
     // (sway 1.7 can neither unplug nor disable a headless output: outputs are only ever added.)
     // What an output shows now (grim).
     QImage grab(const QString &output) const;
-    // Input as the seat's own: relative pointer motion (sway's seat command), text typed on a virtual
-    // keyboard (wtype) into the focused window.
+    // Input as the seat's own: relative motion of a virtual pointer, text typed on a virtual keyboard
+    // (wtype) into the focused window. The session has a pointer and a keyboard from the start, so its
+    // clients are offered both before the first input comes.
     bool movePointer(int dx, int dy) const;
     bool type(const QString &text) const;
 
@@ -56,11 +63,17 @@ public:
 
 private:
     QString swaymsgPath() const;
+    bool addPointer();
+    bool addKeyboard();
+    bool pointerDone() const;
 
     QTemporaryDir m_work;     // compositor's runtime folder (and config, log)
     QTemporaryDir m_clientRt; // clients' runtime folder
     QProcess m_sway;
+    QProcess m_keyboard;
     QString m_whyNot;
     QString m_wayland, m_ipc;
     int m_outputs = 0;
+    wl_display *m_input = nullptr;
+    zwlr_virtual_pointer_v1 *m_pointer = nullptr;
 };

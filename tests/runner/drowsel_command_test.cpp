@@ -145,17 +145,41 @@ TEST(DrowselCommand, ListWithNoSaverSaysWhereItLooked)
     EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
 }
 
+namespace {
+
+// An environment naming an X display, or a Wayland one, where nothing answers; and how the programs say so.
+struct AbsentDisplay {
+    const char *variable, *value, *problem;
+};
+const AbsentDisplay kAbsentDisplays[] = {
+    {"DISPLAY", ":4093", "cannot open display \":4093\""},
+    {"WAYLAND_DISPLAY", "/nonexistent/wayland-9", "cannot reach the Wayland display \"/nonexistent/wayland-9\""},
+};
+
+QProcessEnvironment withAbsent(const AbsentDisplay &d)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    env.insert(d.variable, d.value);
+    return env;
+}
+
+} // namespace
+
 TEST(DrowselCommand, ADisplayThatIsNotThereIsOneLineNotAnAbort)
 {
     QTemporaryDir dir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", ":4093"); // no server there
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
+    for (const AbsentDisplay &absent : kAbsentDisplays) {
+        QProcessEnvironment env = withAbsent(absent);
+        env.insert("XDG_CONFIG_HOME", dir.path());
+        Outcome window = drowsel({"Patchwork"}, env);
+        EXPECT_EQ(window.status, 1);
+        EXPECT_EQ(window.err,
+                  QString("drowsel: %1; use --frames N --output FILE.png to draw off screen\n").arg(absent.problem));
+    }
+    QProcessEnvironment env = withAbsent(kAbsentDisplays[0]);
     env.insert("XDG_CONFIG_HOME", dir.path());
-    Outcome window = drowsel({"Patchwork"}, env);
-    EXPECT_EQ(window.status, 1);
-    EXPECT_EQ(window.err, "drowsel: cannot open display \":4093\"; use --frames N --output FILE.png to draw off screen\n");
     Outcome list = drowsel({"--list"}, env);
     EXPECT_EQ(list.status, 0) << list.err.toStdString();
     EXPECT_TRUE(list.out.split('\n').contains("Patchwork"));
@@ -567,13 +591,11 @@ TEST(DrowselCommand, ASaverLackingCallbacksEndsItsRunWithTheReason)
 
 TEST(DrowselRunner, ADisplayThatIsNotThereIsOneLine)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", ":4093"); // no server there
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    Outcome r = program("drowsel-runner", {}, env);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "drowsel-runner: cannot open display \":4093\"\n");
+    for (const AbsentDisplay &absent : kAbsentDisplays) {
+        Outcome r = program("drowsel-runner", {}, withAbsent(absent));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, QString("drowsel-runner: %1\n").arg(absent.problem));
+    }
 }
 
 TEST(DrowselRunner, EndsCleanlyOnSigterm)
