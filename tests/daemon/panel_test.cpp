@@ -5,6 +5,7 @@
 #include "runner/DaemonPanel.h"
 
 #include "platform/UserDefaults.h"
+#include "tests/daemon/DaemonTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +15,9 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -169,6 +172,40 @@ TEST_F(DaemonPanelTest, OnAndOffWriteTheAutostartEntryAndStartOrEndTheDaemon)
     EXPECT_TRUE(autostartText().contains("\nHidden=true\n")) << autostartText().toStdString();
     EXPECT_TRUE(waitFor([] { return !daemonRunning(); }, 10000)) << "the daemon was not ended";
     EXPECT_TRUE(waitFor([&] { return status->text() == "Not running"; }, 3000)) << status->text().toStdString();
+}
+
+// Where the desktop runs its own saver, the system's entry leaves the session to it: the panel shows Drowsel
+// off, says why, and turning it on writes the user's entry, which runs the daemon there too.
+TEST_F(DaemonPanelTest, WhereTheDesktopRunsItsOwnSaverItIsOffUntilTurnedOn)
+{
+    const QString system = s_systemDirs->path() + "/autostart/drowsel-daemon.desktop";
+    QDir().mkpath(QFileInfo(system).absolutePath());
+    QFile entry(system);
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nExec=drowsel-daemon --unless-desktop-saver\n");
+    entry.close();
+    for (bool gnome : {false, true}) {
+        SCOPED_TRACE(gnome ? "GNOME" : "no desktop saver");
+        std::unique_ptr<daemon_test::FakeService> saver;
+        if (gnome)
+            saver = std::make_unique<daemon_test::FakeService>(
+                qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), "org.gnome.ScreenSaver", "/",
+                [](const QDBusMessage &) { return QVariantList(); });
+        DaemonPanel panel(m_names, nullptr, bus());
+        auto *on = panel.findChild<QCheckBox *>("daemonOn");
+        auto *note = panel.findChild<QLabel *>("desktopNote");
+        ASSERT_TRUE(on && note);
+        EXPECT_EQ(on->isChecked(), !gnome);
+        EXPECT_EQ(note->isVisibleTo(&panel), gnome);
+        if (!gnome)
+            continue;
+        EXPECT_TRUE(note->text().startsWith("GNOME runs its own screen saver")) << note->text().toStdString();
+        on->click();
+        EXPECT_FALSE(note->isVisibleTo(&panel));
+        EXPECT_TRUE(autostartText().contains("\nExec=drowsel-daemon\n")) << autostartText().toStdString();
+        EXPECT_TRUE(waitFor(daemonRunning, 20000)) << "no daemon was started";
+    }
+    QFile::remove(system);
 }
 
 TEST_F(DaemonPanelTest, ValuesChangedInThePanelReachTheRunningDaemonWithinASecond)
