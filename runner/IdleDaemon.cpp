@@ -174,7 +174,7 @@ void IdleDaemon::lock()
 
 void IdleDaemon::considerStarting()
 {
-    if (m_active || !m_source->isIdle() || inhibited() || m_askingDesktop)
+    if (!mayStart() || m_askingDesktop)
         return;
     m_heldByFullScreen = m_source->fullScreenWindowActive();
     if (m_heldByFullScreen) {
@@ -197,10 +197,15 @@ void IdleDaemon::considerStarting()
     });
 }
 
+bool IdleDaemon::mayStart() const
+{
+    return !m_active && m_source->isIdle() && !inhibited();
+}
+
 void IdleDaemon::desktopAnswered(bool inhibits)
 {
     m_heldByDesktop = inhibits;
-    if (m_active || !m_source->isIdle() || inhibited())
+    if (!mayStart())
         return;
     if (inhibits)
         m_recheck.start();

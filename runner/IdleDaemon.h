@@ -59,6 +59,8 @@ public:
 private:
     // Starts the saver if the session is idle and nothing holds it off.
     void considerStarting();
+    // Idle, not active, and no inhibition taken over the bus.
+    bool mayStart() const;
     // The desktop's session manager's answer on whether a program inhibits idling.
     void desktopAnswered(bool inhibits);
     void checkHeartbeat();

@@ -45,7 +45,30 @@ protected:
         m_env.insert("QT_QPA_PLATFORM", "wayland");
     }
 
+    // A native window of the session (a saver in window mode), shown and focused.
+    std::unique_ptr<QProcess> showWindow()
+    {
+        std::unique_ptr<QProcess> window = m_sway.client(kBin + "/drowsel", {"Patchwork"});
+        window->setProcessEnvironment(m_env);
+        window->start();
+        const QString pid = QString("\"pid\": %1,").arg(window->processId());
+        EXPECT_TRUE(waitFor([&] { return QString::fromUtf8(m_sway.run("swaymsg", {"-t", "get_tree"})).contains(pid); },
+                            30000))
+            << "the window never showed";
+        return window;
+    }
+
+    void TearDown() override
+    {
+        if (m_window) {
+            m_window->kill();
+            m_window->waitForFinished(5000);
+        }
+        DaemonTest::TearDown();
+    }
+
     HeadlessSway m_sway;
+    std::unique_ptr<QProcess> m_window;
 };
 
 // Idle for the timeout: the saver starts, counted from the compositor's idled event; pointer motion ends it.
@@ -87,13 +110,7 @@ TEST_F(SwayDaemonTest, AnInhibitionHoldsTheSaverOff)
 TEST_F(SwayDaemonTest, TypingInANativeWindowKeepsTheSaverOff)
 {
     writeSettings(R"({"timeoutMinutes": 0.05, "saver": "Patchwork"})");
-    std::unique_ptr<QProcess> window = m_sway.client(kBin + "/drowsel", {"Patchwork"});
-    window->setProcessEnvironment(m_env);
-    window->start();
-    ASSERT_TRUE(window->waitForStarted(10000));
-    ASSERT_TRUE(waitFor([&] { return QString::fromUtf8(m_sway.run("swaymsg", {"-t", "get_tree"})).contains("\"app_id\""); },
-                        30000))
-        << "the window never showed";
+    m_window = showWindow();
     startDaemon();
     QElapsedTimer typing;
     typing.start();
@@ -103,8 +120,21 @@ TEST_F(SwayDaemonTest, TypingInANativeWindowKeepsTheSaverOff)
         QThread::msleep(700);
     }
     EXPECT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 30000)) << status().toStdString();
-    window->kill();
-    window->waitForFinished(5000);
+}
+
+// While a window inhibits idling (here through sway's own command; a client does it with
+// zwp_idle_inhibit_manager_v1) the compositor sends no idle notification, so the saver stays off.
+TEST_F(SwayDaemonTest, AWindowThatInhibitsIdlingHoldsTheSaverOff)
+{
+    writeSettings(R"({"timeoutMinutes": 0.05, "saver": "Patchwork"})");
+    m_window = showWindow();
+    const QString window = QString("[pid=%1] ").arg(m_window->processId());
+    ASSERT_TRUE(m_sway.command(window + "inhibit_idle open"));
+    startDaemon();
+    QThread::msleep(5000);
+    EXPECT_EQ(status(), "inactive") << "the saver started while a window inhibited idling";
+    ASSERT_TRUE(m_sway.command(window + "inhibit_idle none"));
+    EXPECT_TRUE(waitFor([&] { return status() == "active Patchwork"; }, 30000)) << status().toStdString();
 }
 
 // The session's compositor, offering a seat and nothing else: no idle notifications.
