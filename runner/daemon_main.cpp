@@ -19,7 +19,8 @@
 
 namespace {
 
-const char kUsage[] = "usage: drowsel-daemon [--unless-desktop-saver | --activate | --deactivate | --status | --exit | --help]\n"
+const char kUsage[] = "usage: drowsel-daemon [--unless-desktop-saver | --activate | --deactivate | --status | --exit |\n"
+                      "                      --help]\n"
                       "  (no option)   watch the idle time and start the saver after the timeout\n"
                       "  --unless-desktop-saver\n"
                       "                the same, unless the desktop runs its own screen saver (GNOME, KDE Plasma,\n"

@@ -26,6 +26,31 @@ namespace daemon_test {
 
 inline const QString kBin = QStringLiteral(DROWSEL_BIN_DIR);
 
+// The first line a process prints (empty after 10 s without one).
+inline QString firstLine(QProcess &p)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!p.canReadLine() && t.elapsed() < 10000)
+        p.waitForReadyRead(200);
+    return QString::fromUtf8(p.readLine()).trimmed();
+}
+
+// Waits for `done` while serving this process's events: its widgets' timers, and the services it offers on
+// the bus (a desktop's, faked) answer meanwhile.
+inline bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (done())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return done();
+}
+
 struct Result {
     int status = -1;
     QString out;
@@ -70,14 +95,6 @@ protected:
         }
     }
 
-    static QString firstLine(QProcess &p)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!p.canReadLine() && t.elapsed() < 10000)
-            p.waitForReadyRead(200);
-        return QString::fromUtf8(p.readLine()).trimmed();
-    }
 
     static QDBusMessage screenSaverCall(const char *method)
     {
@@ -136,20 +153,6 @@ protected:
     }
 
     QString status() { return run("drowsel-daemon", {"--status"}).out; }
-
-    static bool waitFor(const std::function<bool()> &done, int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            if (done())
-                return true;
-            // Services this process offers on the bus (a desktop's, faked) answer meanwhile.
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(50);
-        }
-        return done();
-    }
 
     // The daemon's saver process, or 0 when none runs.
     qint64 saverPid()

@@ -30,6 +30,7 @@
 namespace {
 
 using daemon_test::DaemonTest;
+using daemon_test::waitFor;
 using daemon_test::Result;
 
 TEST_F(DaemonTest, IdleForTheTimeoutStartsTheSaverAndInputEndsIt)

@@ -35,28 +35,8 @@ namespace {
 
 const char kService[] = "org.drowsel.Daemon";
 
-QString firstLine(QProcess &p)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!p.canReadLine() && t.elapsed() < 10000)
-        p.waitForReadyRead(200);
-    return QString::fromUtf8(p.readLine()).trimmed();
-}
-
-// Waits while serving this process's events (the panel's timers and bus replies).
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (done())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return done();
-}
+using daemon_test::firstLine;
+using daemon_test::waitFor;
 
 // This suite's private bus. A connection of its own: the process's session bus may have been reached, and kept,
 // before the suite set its address (a window shown by an earlier test connects to it).

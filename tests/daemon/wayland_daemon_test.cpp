@@ -18,6 +18,7 @@
 namespace {
 
 using daemon_test::DaemonTest;
+using daemon_test::waitFor;
 using daemon_test::FakeService;
 using daemon_test::kBin;
 
