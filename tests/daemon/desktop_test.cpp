@@ -3,6 +3,7 @@
 #include "tests/daemon/DaemonTest.h"
 
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -38,6 +39,35 @@ TEST_F(DaemonTest, TheSystemsEntryLeavesTheSessionToTheDesktopsOwnSaver)
         EXPECT_EQ(run("drowsel-daemon", {"--exit"}).status, 0);
         ASSERT_TRUE(m_daemon.waitForFinished(10000));
     }
+}
+
+// A desktop's saver that the bus starts on demand (activatable, not yet running) counts as running.
+TEST_F(DaemonTest, AnActivatableDesktopSaverCountsToo)
+{
+    QTemporaryDir dir;
+    QFile service(dir.path() + "/org.mate.ScreenSaver.service");
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.write("[D-BUS Service]\nName=org.mate.ScreenSaver\nExec=/bin/false\n");
+    service.close();
+    QFile config(dir.path() + "/bus.conf");
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QString("<busconfig><type>session</type><listen>unix:tmpdir=%1</listen><servicedir>%1</servicedir>"
+                         "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                         "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+                         "</busconfig>")
+                     .arg(dir.path())
+                     .toUtf8());
+    config.close();
+    QProcess bus;
+    bus.start("dbus-daemon", {"--config-file=" + config.fileName(), "--nofork", "--print-address=1"});
+    const QString address = daemon_test::firstLine(bus);
+    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not say its address";
+    m_env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    Result r = run("drowsel-daemon", {"--unless-desktop-saver"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "drowsel-daemon: MATE" + QString(kStaysOff));
+    bus.terminate();
+    bus.waitForFinished(5000);
 }
 
 // A program that asked the desktop's session manager to keep the session awake (its idle flag) holds the
