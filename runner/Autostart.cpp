@@ -15,6 +15,7 @@
 namespace {
 
 const char kEntryName[] = "drowsel-daemon.desktop";
+const char kUnlessDesktopSaver[] = "--unless-desktop-saver";
 
 // The folder that holds Drowsel's own configuration folder.
 QString configHome()
@@ -34,14 +35,21 @@ QStringList systemEntries()
     return entries;
 }
 
-// Whether an entry starts its program: it exists and is neither hidden nor turned off.
-bool startsProgram(const QString &path)
+struct Entry {
+    bool exists = false;
+    // Neither hidden nor turned off.
+    bool on = false;
+    QString exec;
+};
+
+Entry readEntry(const QString &path)
 {
+    Entry entry;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return false;
+        return entry;
+    entry.exists = entry.on = true;
     bool inEntry = false;
-    bool on = true;
     while (!f.atEnd()) {
         const QString line = QString::fromUtf8(f.readLine()).trimmed();
         if (line.startsWith('[')) {
@@ -56,9 +64,23 @@ bool startsProgram(const QString &path)
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
         if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false"))
-            on = false;
+            entry.on = false;
+        else if (key == "Exec")
+            entry.exec = value;
     }
-    return on;
+    return entry;
+}
+
+// The entry the session's autostart runs: the user's, else the first system one.
+Entry entryInEffect()
+{
+    Entry user = readEntry(autostartPath());
+    if (user.exists)
+        return user;
+    for (const QString &path : systemEntries())
+        if (Entry system = readEntry(path); system.exists)
+            return system;
+    return Entry();
 }
 
 // An argument of Exec, quoted when it needs to be.
@@ -96,12 +118,13 @@ QString autostartPath()
 
 bool autostartEnabled()
 {
-    if (QFileInfo::exists(autostartPath()))
-        return startsProgram(autostartPath());
-    for (const QString &entry : systemEntries())
-        if (QFileInfo::exists(entry))
-            return startsProgram(entry);
-    return false;
+    return entryInEffect().on;
+}
+
+bool autostartDefersToDesktopSaver()
+{
+    const Entry entry = entryInEffect();
+    return entry.on && entry.exec.split(' ', Qt::SkipEmptyParts).contains(kUnlessDesktopSaver);
 }
 
 bool setAutostartEnabled(bool on, QString *error)

@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "runner/Autostart.h"
 #include "runner/DaemonSettings.h"
+#include "runner/DesktopSaver.h"
 #include "runner/IdleDaemon.h"
 #include "runner/ScreenPower.h"
 
@@ -74,6 +75,13 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
     m_on = new QCheckBox(tr("Start the screen saver"));
     m_on->setObjectName("daemonOn");
     form->addRow(m_on);
+    m_desktopSaver = desktopScreenSaver(m_bus);
+    m_desktopNote = new QLabel(
+        tr("%1 runs its own screen saver; Drowsel starts in this session only once you turn it on here.")
+            .arg(m_desktopSaver));
+    m_desktopNote->setObjectName("desktopNote");
+    m_desktopNote->setWordWrap(true);
+    form->addRow(m_desktopNote);
 
     m_timeout = minutesBox(tr(" minutes"));
     m_timeout->setObjectName("timeout");
@@ -171,7 +179,9 @@ void DaemonPanel::load()
 {
     const DaemonSettings s = DaemonSettings::load(m_saverNames);
     const QSignalBlocker b1(m_on), b2(m_timeout), b3(m_saver), b4(m_chosen), b5(m_cycle), b6(m_blank), b7(m_lock);
-    m_on->setChecked(autostartEnabled());
+    // The system's entry leaves the session to the desktop's own saver.
+    m_on->setChecked(autostartEnabled() && !(autostartDefersToDesktopSaver() && !m_desktopSaver.isEmpty()));
+    m_desktopNote->setVisible(!m_desktopSaver.isEmpty() && !m_on->isChecked());
     m_timeout->setValue(shownMinutes(s.timeoutMinutes));
     m_cycle->setValue(shownMinutes(s.cycleMinutes));
     m_blank->setValue(shownMinutes(s.blankMinutes));
@@ -227,6 +237,7 @@ void DaemonPanel::setOn(bool on)
         m_status->setText(error);
         return;
     }
+    m_desktopNote->setVisible(!m_desktopSaver.isEmpty() && !on);
     const bool running = daemonRunning();
     if (on && !running) {
         const QString program = daemonProgram();

@@ -35,7 +35,10 @@ private:
 
     QStringList m_saverNames;
     QDBusConnection m_bus;
+    // The desktop that runs a screen saver of its own here (empty: none).
+    QString m_desktopSaver;
     QCheckBox *m_on = nullptr;
+    QLabel *m_desktopNote = nullptr;
     QSpinBox *m_timeout = nullptr;
     QComboBox *m_saver = nullptr;
     QListWidget *m_chosen = nullptr;

@@ -18,11 +18,7 @@
 #include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
-#include <QSocketNotifier>
 #include <QStandardPaths>
-
-#include <xcb/screensaver.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,96 +27,45 @@
 
 namespace {
 
-constexpr int kActivePollMs = 250;
+constexpr int kHeartbeatCheckMs = 250;
 // A saver gets longer for its first beat: loading a bundle and starting software OpenGL takes a while.
 constexpr int kFirstBeatMs = 15000;
 // Consecutive failed savers after which the daemon stops trying until the user comes back.
 constexpr int kMaxFailures = 3;
-// Input this close to the activation is the one that started it (the Enter of `drowsel-daemon --activate`),
-// not the user coming back; the saver itself still ends on any input it sees.
-constexpr int kActivitySlackMs = 1000;
+// While the session stays idle, how often what held the saver off is looked at again.
+constexpr int kRecheckMs = 10000;
+// The idle flag of the desktop session manager's inhibitions.
+constexpr uint kInhibitIdle = 8;
 
 // A settings change comes as several file events (a temporary file, a rename, a lock file): one reload for them.
 constexpr int kReloadDelayMs = 50;
-constexpr int kNeverPollMs = 60000;
 
 } // namespace
 
-IdleClock::IdleClock(xcb_connection_t *c, int screen)
+IdleDaemon::IdleDaemon(const QString &drowselProgram, const QString &programDir, std::unique_ptr<IdleSource> source,
+                       QObject *parent)
+    : QObject(parent), m_drowsel(drowselProgram), m_programDir(programDir), m_source(std::move(source)),
+      m_power(m_source->xConnection())
 {
-    if (!c)
-        return;
-    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_screensaver_id);
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screen && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!ext || !ext->present || screen < 0 || !it.rem) {
-        xcb_disconnect(c);
-        return;
-    }
-    m_root = it.data->root;
-    m_connection = c;
-    auto atom = [c](const char *name) {
-        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
-        std::uint32_t a = r ? r->atom : 0;
-        free(r);
-        return a;
-    };
-    m_activeAtom = atom("_NET_ACTIVE_WINDOW");
-    m_stateAtom = atom("_NET_WM_STATE");
-    m_fullScreenAtom = atom("_NET_WM_STATE_FULLSCREEN");
-}
-
-bool IdleClock::activeWindowFullScreen() const
-{
-    if (!m_connection || !m_activeAtom || !m_stateAtom || !m_fullScreenAtom)
-        return false;
-    xcb_get_property_reply_t *active = xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, m_root, m_activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    xcb_window_t window = XCB_NONE;
-    if (active && active->format == 32 && xcb_get_property_value_length(active) >= 4)
-        window = *static_cast<xcb_window_t *>(xcb_get_property_value(active));
-    free(active);
-    if (window == XCB_NONE)
-        return false;
-    xcb_get_property_reply_t *state = xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, m_stateAtom, XCB_ATOM_ATOM, 0, 64), nullptr);
-    bool full = false;
-    if (state && state->format == 32) {
-        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(state));
-        const int n = xcb_get_property_value_length(state) / 4;
-        full = std::find(atoms, atoms + n, m_fullScreenAtom) != atoms + n;
-    }
-    free(state);
-    return full;
-}
-
-IdleClock::~IdleClock()
-{
-    if (m_connection)
-        xcb_disconnect(m_connection);
-}
-
-std::uint32_t IdleClock::idleMs() const
-{
-    if (!m_connection)
-        return 0;
-    xcb_screensaver_query_info_reply_t *reply = xcb_screensaver_query_info_reply(
-        m_connection, xcb_screensaver_query_info(m_connection, m_root), nullptr);
-    if (!reply)
-        return 0;
-    std::uint32_t ms = reply->ms_since_user_input;
-    free(reply);
-    return ms;
-}
-
-IdleDaemon::IdleDaemon(const QString &drowselProgram, const QString &programDir, xcb_connection_t *display,
-                       int screen, QObject *parent)
-    : QObject(parent), m_drowsel(drowselProgram), m_programDir(programDir), m_clock(display, screen),
-      m_power(m_clock.connection())
-{
-    m_poll.setSingleShot(true);
-    connect(&m_poll, &QTimer::timeout, this, &IdleDaemon::poll);
+    connect(m_source.get(), &IdleSource::idled, this, &IdleDaemon::considerStarting);
+    connect(m_source.get(), &IdleSource::resumed, this, [this] {
+        if (m_active) {
+            deactivate();
+            return;
+        }
+        m_heldByFullScreen = m_heldByDesktop = false;
+        m_recheck.stop();
+    });
+    connect(m_source.get(), &IdleSource::closed, this, [](const QString &what) {
+        // The session is over (or its display server gone): a daemon left behind would watch nothing.
+        platform_log("drowsel-daemon: %s closed; ending", qPrintable(what));
+        QCoreApplication::quit();
+    });
+    m_heartbeat.setInterval(kHeartbeatCheckMs);
+    connect(&m_heartbeat, &QTimer::timeout, this, &IdleDaemon::checkHeartbeat);
+    m_recheck.setSingleShot(true);
+    m_recheck.setInterval(kRecheckMs);
+    connect(&m_recheck, &QTimer::timeout, this, &IdleDaemon::considerStarting);
     m_cycle.setSingleShot(true);
     connect(&m_cycle, &QTimer::timeout, this, [this] {
         m_failures = 0;
@@ -134,12 +79,9 @@ IdleDaemon::IdleDaemon(const QString &drowselProgram, const QString &programDir,
     m_reload.setInterval(kReloadDelayMs);
     connect(&m_reload, &QTimer::timeout, this, &IdleDaemon::reload);
     watchSettings();
+    if (!m_source->problem().isEmpty())
+        platform_log("drowsel-daemon: %s; only --activate starts the saver", qPrintable(m_source->problem()));
     reload();
-    watchDisplay();
-    if (!m_clock.usable())
-        platform_log("drowsel-daemon: cannot read the idle time from display \"%s\" (no X screen-saver "
-                     "extension); only --activate starts the saver", qgetenv("DISPLAY").constData());
-    m_poll.start(0);
 }
 
 IdleDaemon::~IdleDaemon()
@@ -156,24 +98,6 @@ IdleDaemon::~IdleDaemon()
             child->waitForFinished(kEndMs);
         }
     }
-}
-
-void IdleDaemon::watchDisplay()
-{
-    xcb_connection_t *c = m_clock.connection();
-    if (!c)
-        return;
-    m_displayWatch = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
-    connect(m_displayWatch.get(), &QSocketNotifier::activated, this, [this, c] {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(c))
-            free(event);
-        if (!xcb_connection_has_error(c))
-            return;
-        // The session is over (or its X server gone): a daemon left behind would watch nothing.
-        m_displayWatch->setEnabled(false);
-        platform_log("drowsel-daemon: the X display closed; ending");
-        QCoreApplication::quit();
-    });
 }
 
 void IdleDaemon::watchSettings()
@@ -200,10 +124,11 @@ void IdleDaemon::reload()
     for (const QString &line : m_settings.problems)
         if (!said.contains(line))
             platform_log("drowsel-daemon: %s", qPrintable(line));
+    const qint64 timeoutMs = DaemonSettings::toMs(m_settings.timeoutMinutes);
+    // Never: only --activate starts the saver.
+    m_source->setTimeout(timeoutMs == 0 ? 0 : std::max<qint64>(timeoutMs, 200));
     if (m_active)
         armActiveTimers();
-    else
-        m_poll.start(0);
 }
 
 void IdleDaemon::armActiveTimers()
@@ -247,41 +172,49 @@ void IdleDaemon::lock()
     }
 }
 
-void IdleDaemon::poll()
+void IdleDaemon::considerStarting()
 {
-    if (!m_active) {
-        const qint64 timeoutMs = DaemonSettings::toMs(m_settings.timeoutMinutes);
-        // Never: only --activate starts the saver; a settings change wakes the poll.
-        if (timeoutMs == 0) {
-            m_heldByFullScreen = false;
-            m_poll.start(kNeverPollMs);
-            return;
-        }
-        const int timeout = int(std::max<qint64>(timeoutMs, 200));
-        if (inhibited()) {
-            m_poll.start(std::min(timeout, 60000));
-            return;
-        }
-        std::uint32_t idle = m_clock.idleMs();
-        if (m_clock.usable() && idle >= std::uint32_t(timeout)) {
-            m_heldByFullScreen = m_clock.activeWindowFullScreen();
-            if (!m_heldByFullScreen) {
-                activate();
-                return;
-            }
-            // A full-screen window holds the saver off; look again in a while.
-            m_poll.start(std::min(timeout, 10000));
-            return;
-        }
-        m_heldByFullScreen = false;
-        // Sleep until the timeout could next be reached: no input can make the idle time grow faster.
-        m_poll.start(std::clamp(int(timeout - std::min<std::uint32_t>(idle, timeout)), 200, 60000));
+    if (!mayStart() || m_askingDesktop)
+        return;
+    m_heldByFullScreen = m_source->fullScreenWindowActive();
+    if (m_heldByFullScreen) {
+        m_recheck.start();
         return;
     }
-    if (m_clock.usable() && qint64(m_clock.idleMs()) + kActivitySlackMs < m_sinceActive.elapsed()) {
-        deactivate();
+    // A program may have asked the desktop, not us, to keep the session awake (GNOME's session manager takes
+    // the freedesktop screen-saver inhibitions there). No session manager answers no.
+    QDBusMessage ask = QDBusMessage::createMethodCall("org.gnome.SessionManager", "/org/gnome/SessionManager",
+                                                      "org.gnome.SessionManager", "IsInhibited");
+    ask << kInhibitIdle;
+    ask.setAutoStartService(false);
+    m_askingDesktop = true;
+    auto *answer = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(ask), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *answer) {
+        QDBusPendingReply<bool> reply = *answer;
+        answer->deleteLater();
+        m_askingDesktop = false;
+        desktopAnswered(reply.isValid() && reply.value());
+    });
+}
+
+bool IdleDaemon::mayStart() const
+{
+    return !m_active && m_source->isIdle() && !inhibited();
+}
+
+void IdleDaemon::desktopAnswered(bool inhibits)
+{
+    m_heldByDesktop = inhibits;
+    if (!mayStart())
         return;
-    }
+    if (inhibits)
+        m_recheck.start();
+    else
+        activate();
+}
+
+void IdleDaemon::checkHeartbeat()
+{
     if (m_child && m_sinceBeat.elapsed() > (m_beating ? kHangMs : kFirstBeatMs)) {
         platform_log("drowsel-daemon: %s stopped drawing; ending it", qPrintable(m_saver));
         ++m_failures;
@@ -290,7 +223,6 @@ void IdleDaemon::poll()
         if (m_failures < kMaxFailures)
             startSaver();
     }
-    m_poll.start(kActivePollMs);
 }
 
 void IdleDaemon::activate()
@@ -301,10 +233,13 @@ void IdleDaemon::activate()
     m_failures = 0;
     m_blanked = false;
     m_locked = false;
+    m_heldByFullScreen = m_heldByDesktop = false;
+    m_recheck.stop();
     m_sinceActive.start();
+    m_source->watchActivity(true);
     startSaver();
     armActiveTimers();
-    m_poll.start(kActivePollMs);
+    m_heartbeat.start();
 }
 
 void IdleDaemon::deactivate()
@@ -312,6 +247,8 @@ void IdleDaemon::deactivate()
     if (!m_active)
         return;
     m_active = false;
+    m_source->watchActivity(false);
+    m_heartbeat.stop();
     m_cycle.stop();
     m_blank.stop();
     m_lock.stop();
@@ -319,7 +256,6 @@ void IdleDaemon::deactivate()
         m_power.turnOn();
     m_blanked = false;
     stopSaver();
-    m_poll.start(200);
 }
 
 QString IdleDaemon::status() const
@@ -328,7 +264,7 @@ QString IdleDaemon::status() const
         return "active (no saver)";
     if (m_active)
         return QString(m_beating ? "active %1" : "starting %1").arg(m_saver);
-    return inhibited() || m_heldByFullScreen ? "inhibited" : "inactive";
+    return inhibited() || m_heldByFullScreen || m_heldByDesktop ? "inhibited" : "inactive";
 }
 
 QString IdleDaemon::statusDetail() const
@@ -336,7 +272,7 @@ QString IdleDaemon::statusDetail() const
     QString state = "inactive";
     if (m_active)
         state = !m_child ? "active (no saver)" : m_beating ? "active" : "starting";
-    else if (inhibited() || m_heldByFullScreen)
+    else if (inhibited() || m_heldByFullScreen || m_heldByDesktop)
         state = "inhibited";
     QStringList inhibitors;
     for (const Inhibition &i : m_inhibitions) {
@@ -344,6 +280,8 @@ QString IdleDaemon::statusDetail() const
         if (!inhibitors.contains(name))
             inhibitors << name;
     }
+    if (m_heldByDesktop)
+        inhibitors << "the desktop session";
     QJsonObject settings = QJsonObject::fromVariantMap(m_settings.toValues());
     QJsonObject detail{
         {"status", status()},
@@ -351,7 +289,7 @@ QString IdleDaemon::statusDetail() const
         {"saver", m_active && m_child ? m_saver : QString()},
         {"inhibitors", QJsonArray::fromStringList(inhibitors)},
         {"fullScreenWindow", m_heldByFullScreen},
-        {"idleSource", m_clock.usable() ? "X11 screen-saver extension" : "none (only --activate starts the saver)"},
+        {"idleSource", m_source->name()},
         {"blankAvailable", m_power.available()},
         {"blanked", m_blanked},
         {"locked", m_locked},
@@ -485,16 +423,14 @@ void IdleDaemon::uninhibit(std::uint32_t cookie, const QString &owner)
     if (it == m_inhibitions.end() || it.value().owner != owner)
         return;
     m_inhibitions.erase(it);
-    if (!inhibited())
-        m_poll.start(0);
+    considerStarting();
 }
 
 void IdleDaemon::dropOwner(const QString &owner)
 {
     for (auto it = m_inhibitions.begin(); it != m_inhibitions.end();)
         it = it.value().owner == owner ? m_inhibitions.erase(it) : std::next(it);
-    if (!inhibited() && !m_active)
-        m_poll.start(0);
+    considerStarting();
 }
 
 void DaemonControl::Exit()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runner/DaemonSettings.h"
+#include "runner/IdleSource.h"
 #include "runner/ScreenPower.h"
 
 #include <QDBusContext>
@@ -16,32 +17,10 @@
 #include <memory>
 
 class QDBusServiceWatcher;
-class QSocketNotifier;
-struct xcb_connection_t;
-
-// The session's idle time, read from the X screen-saver extension on a connection of its own.
-class IdleClock {
-public:
-    // Takes over a connection to the display (null: none) and reads the idle time of one of its screens.
-    IdleClock(xcb_connection_t *connection, int screen);
-    ~IdleClock();
-    bool usable() const { return m_connection != nullptr; }
-    // The connection, still owned by the clock (null when unusable).
-    xcb_connection_t *connection() const { return m_connection; }
-    // Milliseconds since the last key or pointer input on the display; 0 when it cannot be read.
-    std::uint32_t idleMs() const;
-    // Whether the window the window manager calls active (_NET_ACTIVE_WINDOW) is full screen: a film or a game
-    // the user watches without touching anything.
-    bool activeWindowFullScreen() const;
-
-private:
-    xcb_connection_t *m_connection = nullptr;
-    std::uint32_t m_root = 0;
-    std::uint32_t m_activeAtom = 0, m_stateAtom = 0, m_fullScreenAtom = 0;
-};
 
 // Watches the idle time and runs the chosen saver full screen, as a child `drowsel --fullscreen SAVER`,
-// once the session has been idle for the timeout; ends it on activity. A saver that crashes, or that
+// once the session has been idle for the timeout (counted from the last input) unless something holds it
+// off (an inhibition, the desktop's, a full-screen window); ends it on activity. A saver that crashes, or that
 // stops beating (the child prints a line each second while its event loop runs) for 5 s, is ended and
 // another takes its place. While the saver runs, the monitor is turned off after the blank time and the
 // session locked (by the desktop's own locker) after the lock time. The settings file is watched: a change
@@ -49,16 +28,16 @@ private:
 class IdleDaemon : public QObject {
     Q_OBJECT
 public:
-    // `display` (taken over, null for none) is the X display whose idle time counts, `screen` the screen of it.
-    IdleDaemon(const QString &drowselProgram, const QString &programDir, xcb_connection_t *display, int screen,
+    // `source` tells when the session is idle; the daemon ends the event loop when its connection closes.
+    IdleDaemon(const QString &drowselProgram, const QString &programDir, std::unique_ptr<IdleSource> source,
                QObject *parent = nullptr);
     ~IdleDaemon() override;
 
     void activate();
     void deactivate();
     // "active SAVER" once the saver runs, "starting SAVER" before its first beat, "active (no saver)" when
-    // every saver tried failed, "inhibited" while an
-    // inhibition or a full-screen window holds it off, "inactive" otherwise.
+    // every saver tried failed, "inhibited" while an inhibition (ours or the desktop's) or a full-screen window
+    // holds it off, "inactive" otherwise.
     QString status() const;
     // Everything the settings window shows, as a JSON object: state, saver, inhibitors (by application name),
     // idle source, whether the monitor can be turned off, the effective settings and their problems.
@@ -78,8 +57,13 @@ public:
     static constexpr int kEndMs = 2000;
 
 private:
-    void poll();
-    void watchDisplay();
+    // Starts the saver if the session is idle and nothing holds it off.
+    void considerStarting();
+    // Idle, not active, and no inhibition taken over the bus.
+    bool mayStart() const;
+    // The desktop's session manager's answer on whether a program inhibits idling.
+    void desktopAnswered(bool inhibits);
+    void checkHeartbeat();
     void startSaver(bool next = false);
     // A hung saver is killed at once; any other is asked to end, then killed if it has not.
     void stopSaver(bool hung = false);
@@ -96,11 +80,11 @@ private:
 
     QString m_drowsel;
     QString m_programDir;
-    IdleClock m_clock;
-    // Wakes when the display's connection has something to read: nothing but its closing, for this daemon.
-    std::unique_ptr<QSocketNotifier> m_displayWatch;
+    std::unique_ptr<IdleSource> m_source;
     ScreenPower m_power;
-    QTimer m_poll;
+    QTimer m_heartbeat;
+    // Looks again, while the session stays idle, whether what held the saver off still does.
+    QTimer m_recheck;
     QTimer m_cycle;
     QTimer m_blank;
     QTimer m_lock;
@@ -117,6 +101,8 @@ private:
     bool m_active = false;
     bool m_beating = false;
     bool m_heldByFullScreen = false;
+    bool m_heldByDesktop = false;
+    bool m_askingDesktop = false;
     int m_failures = 0;
     QElapsedTimer m_sinceActive;
     QElapsedTimer m_sinceSaverStart;

@@ -1,6 +1,7 @@
 // drowsel-daemon: starts the chosen saver full screen when the session has been idle for the timeout.
 // With an option it instead tells the running daemon what to do.
 #include "platform/PlatformLog.h"
+#include "runner/DesktopSaver.h"
 #include "runner/DisplayCheck.h"
 #include "runner/IdleDaemon.h"
 #include "runner/QuitOnSignals.h"
@@ -18,8 +19,12 @@
 
 namespace {
 
-const char kUsage[] = "usage: drowsel-daemon [--activate | --deactivate | --status | --exit | --help]\n"
+const char kUsage[] = "usage: drowsel-daemon [--unless-desktop-saver | --activate | --deactivate | --status | --exit |\n"
+                      "                      --help]\n"
                       "  (no option)   watch the idle time and start the saver after the timeout\n"
+                      "  --unless-desktop-saver\n"
+                      "                the same, unless the desktop runs its own screen saver (GNOME, KDE Plasma,\n"
+                      "                Xfce, MATE, Cinnamon): then say so and end (the system's autostart entry)\n"
                       "  --activate    start the saver now\n"
                       "  --deactivate  end the saver\n"
                       "  --status      print active SAVER, starting SAVER, active (no saver), inhibited or inactive\n"
@@ -74,7 +79,7 @@ int main(int argc, char **argv)
         fputs(qPrintable(settingsHelp()), stdout);
         return 0;
     }
-    static const QStringList options{"", "--activate", "--deactivate", "--status", "--exit"};
+    static const QStringList options{"", "--unless-desktop-saver", "--activate", "--deactivate", "--status", "--exit"};
     if (!options.contains(option)) {
         fputs(kUsage, stderr);
         return 1;
@@ -85,23 +90,44 @@ int main(int argc, char **argv)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return complain("no session D-Bus to reach: " + bus.lastError().message());
-    if (!option.isEmpty())
+    if (option == "--unless-desktop-saver") {
+        // Started with every session by the system's entry: where the desktop brings its own saver, Drowsel
+        // runs only once the user has turned it on (a user entry, which runs the daemon without this option).
+        const QString desktop = desktopScreenSaver(bus);
+        if (!desktop.isEmpty()) {
+            platform_log("drowsel-daemon: %s runs its own screen saver; Drowsel stays off in this session until "
+                         "you turn it on in the Screen Saver settings",
+                         qPrintable(desktop));
+            return 0;
+        }
+    } else if (!option.isEmpty()) {
         return control(bus, option);
+    }
 
-    DisplayCheck display = DisplayCheck::forX11();
-    if (display.state() == DisplayCheck::State::None)
-        return complain("no X display to watch (DISPLAY is not set)");
-    if (display.state() != DisplayCheck::State::Usable)
-        return complain(display.problem());
+    // In a Wayland session the X display (XWayland) is not looked at: it sees no input of native windows.
+    xcb_connection_t *x = nullptr;
+    int screen = 0;
+    if (!IdleSource::waylandSession()) {
+        DisplayCheck display = DisplayCheck::forX11();
+        if (display.state() == DisplayCheck::State::None)
+            return complain("no display to watch (neither WAYLAND_DISPLAY nor DISPLAY is set)");
+        if (display.state() != DisplayCheck::State::Usable)
+            return complain(display.problem());
+        screen = display.screen();
+        x = display.take();
+    }
     QDBusConnectionInterface *busInterface = bus.interface();
     QDBusReply<QDBusConnectionInterface::RegisterServiceReply> own = busInterface->registerService(
         kDaemonService, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (!own.isValid() || own.value() != QDBusConnectionInterface::ServiceRegistered)
         return complain("a drowsel-daemon is already running in this session");
 
+    QString problem;
+    std::unique_ptr<IdleSource> source = IdleSource::forSession(x, screen, &problem);
+    if (!source)
+        return complain(problem);
     const QString dir = QCoreApplication::applicationDirPath();
-    const int screen = display.screen();
-    IdleDaemon daemon(QDir(dir).filePath("drowsel"), dir, display.take(), screen);
+    IdleDaemon daemon(QDir(dir).filePath("drowsel"), dir, std::move(source));
     auto *control = new DaemonControl(&daemon);
     bus.registerObject(kDaemonPath, control, QDBusConnection::ExportScriptableSlots);
 

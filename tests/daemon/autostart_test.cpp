@@ -32,12 +32,12 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
-    void writeSystemEntry(const QByteArray &extra)
+    void writeSystemEntry(const QByteArray &extra, const QByteArray &exec = "drowsel-daemon")
     {
         QDir().mkpath(m_system.path() + "/autostart");
         QFile f(m_system.path() + "/autostart/drowsel-daemon.desktop");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Desktop Entry]\nType=Application\nExec=drowsel-daemon\n" + extra);
+        f.write("[Desktop Entry]\nType=Application\nExec=" + exec + "\n" + extra);
     }
 
     QTemporaryDir m_home, m_system;
@@ -74,6 +74,28 @@ TEST_F(AutostartTest, AHiddenOrTurnedOffSystemEntryIsOff)
     }
     writeSystemEntry("[Other Group]\nHidden=true\n");
     EXPECT_TRUE(autostartEnabled()) << "a key of another group counted";
+}
+
+// The system's entry (the one packaged) starts the daemon only where the desktop has no saver of its own; the
+// user's entry, written when the user turns Drowsel on, starts it everywhere.
+TEST_F(AutostartTest, OnlyTheSystemsEntryDefersToTheDesktopsSaver)
+{
+    QFile packaged(DROWSEL_SOURCE_DIR "/packaging/drowsel-daemon.desktop");
+    ASSERT_TRUE(packaged.open(QIODevice::ReadOnly));
+    QDir().mkpath(m_system.path() + "/autostart");
+    ASSERT_TRUE(packaged.copy(m_system.path() + "/autostart/drowsel-daemon.desktop"));
+    EXPECT_TRUE(autostartEnabled());
+    EXPECT_TRUE(autostartDefersToDesktopSaver());
+    writeSystemEntry("", "drowsel-daemon --unless-desktop-saverx");
+    EXPECT_FALSE(autostartDefersToDesktopSaver()) << "another option counted";
+
+    for (bool on : {true, false}) {
+        writeSystemEntry("", "drowsel-daemon --unless-desktop-saver");
+        ASSERT_TRUE(setAutostartEnabled(on));
+        EXPECT_EQ(autostartEnabled(), on);
+        EXPECT_FALSE(autostartDefersToDesktopSaver()) << "the user's entry, " << (on ? "on" : "off");
+        QFile::remove(autostartPath());
+    }
 }
 
 TEST_F(AutostartTest, AnEntryThatCannotBeWrittenIsAnError)

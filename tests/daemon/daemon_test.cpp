@@ -1,6 +1,7 @@
 // drowsel-daemon against a private X server and a private session bus: the idle timeout, input, inhibition,
 // the control options, one daemon per session, and savers that crash or hang.
 #include "tests/TestSupport.h"
+#include "tests/daemon/DaemonTest.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -28,153 +29,9 @@
 
 namespace {
 
-const QString kBin = QStringLiteral(DROWSEL_BIN_DIR);
-
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-// A private Xvfb, a private session bus and a fresh preferences folder; the daemon under test runs in them.
-class DaemonTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_config.isValid());
-        m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
-        ASSERT_TRUE(m_xvfb.waitForStarted(10000));
-        QString display = firstLine(m_xvfb);
-        ASSERT_FALSE(display.isEmpty()) << "Xvfb did not say its display";
-        m_bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        ASSERT_TRUE(m_bus.waitForStarted(10000));
-        m_address = firstLine(m_bus);
-        ASSERT_FALSE(m_address.isEmpty()) << "dbus-daemon did not say its address";
-
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.remove("QT_QPA_PLATFORM");
-        m_env.insert("DISPLAY", ":" + display);
-        m_env.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
-        m_env.insert("XDG_CONFIG_HOME", m_config.path());
-        m_env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
-        QDir().mkpath(m_config.path() + "/drowsel");
-    }
-
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus("detail");
-        for (QProcess *p : {&m_daemon, &m_bus, &m_xvfb}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->terminate();
-            if (!p->waitForFinished(5000)) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-        }
-    }
-
-    static QString firstLine(QProcess &p)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!p.canReadLine() && t.elapsed() < 10000)
-            p.waitForReadyRead(200);
-        return QString::fromUtf8(p.readLine()).trimmed();
-    }
-
-    static QDBusMessage screenSaverCall(const char *method)
-    {
-        return QDBusMessage::createMethodCall("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-                                              "org.freedesktop.ScreenSaver", method);
-    }
-
-    // In place, or as editors and preference saves do: a new file renamed over the old one.
-    void writeSettings(const QByteArray &json, bool byRename = false)
-    {
-        const QString path = m_config.path() + "/drowsel/org.drowsel.daemon.json";
-        QFile f(byRename ? path + ".new" : path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(json);
-        f.close();
-        if (byRename) {
-            ASSERT_EQ(::rename(qPrintable(path + ".new"), qPrintable(path)), 0);
-        }
-    }
-
-    // What the running daemon says of itself over the bus.
-    QJsonObject detail()
-    {
-        QDBusConnection c = QDBusConnection::connectToBus(m_address, "detail");
-        QDBusReply<QString> reply = c.call(QDBusMessage::createMethodCall("org.drowsel.Daemon", "/org/drowsel/Daemon",
-                                                                           "org.drowsel.Daemon", "StatusDetail"));
-        return reply.isValid() ? QJsonDocument::fromJson(reply.value().toUtf8()).object() : QJsonObject();
-    }
-
-    void startDaemon(QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
-    {
-        m_daemon.setProcessEnvironment(m_env);
-        m_daemon.setProcessChannelMode(channels);
-        m_daemon.start(kBin + "/drowsel-daemon", {});
-        ASSERT_TRUE(m_daemon.waitForStarted(10000));
-        ASSERT_TRUE(waitFor([&] { return run("drowsel-daemon", {"--status"}).status == 0; }, 20000))
-            << "the daemon never answered";
-    }
-
-    Result run(const QString &program, const QStringList &args)
-    {
-        QProcess p;
-        p.setProcessEnvironment(m_env);
-        p.start(program.startsWith("drowsel") ? kBin + "/" + program : program, args);
-        Result r;
-        if (!p.waitForFinished(20000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-        r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
-        return r;
-    }
-
-    QString status() { return run("drowsel-daemon", {"--status"}).out; }
-
-    static bool waitFor(const std::function<bool()> &done, int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            if (done())
-                return true;
-            QThread::msleep(100);
-        }
-        return done();
-    }
-
-    // The daemon's saver process, or 0 when none runs.
-    qint64 saverPid()
-    {
-        QFile f(QString("/proc/%1/task/%1/children").arg(m_daemon.processId()));
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        return QString::fromLatin1(f.readAll()).split(' ', Qt::SkipEmptyParts).value(0).toLongLong();
-    }
-
-    // Pointer motion through XTest, as a user moving the mouse.
-    void moveThePointer()
-    {
-        static int step = 0;
-        ++step;
-        Result r = run("xdotool", {"mousemove", QString::number(20 + step * 7 % 300), QString::number(30 + step * 11 % 300)});
-        ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    }
-
-    QTemporaryDir m_config{QDir::tempPath() + "/drowsel-daemon-test-XXXXXX"};
-    QProcess m_xvfb, m_bus, m_daemon;
-    QString m_address;
-    QProcessEnvironment m_env;
-};
+using daemon_test::DaemonTest;
+using daemon_test::waitFor;
+using daemon_test::Result;
 
 TEST_F(DaemonTest, IdleForTheTimeoutStartsTheSaverAndInputEndsIt)
 {

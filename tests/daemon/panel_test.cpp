@@ -5,6 +5,7 @@
 #include "runner/DaemonPanel.h"
 
 #include "platform/UserDefaults.h"
+#include "tests/daemon/DaemonTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +15,9 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -32,28 +35,8 @@ namespace {
 
 const char kService[] = "org.drowsel.Daemon";
 
-QString firstLine(QProcess &p)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!p.canReadLine() && t.elapsed() < 10000)
-        p.waitForReadyRead(200);
-    return QString::fromUtf8(p.readLine()).trimmed();
-}
-
-// Waits while serving this process's events (the panel's timers and bus replies).
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (done())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return done();
-}
+using daemon_test::firstLine;
+using daemon_test::waitFor;
 
 // This suite's private bus. A connection of its own: the process's session bus may have been reached, and kept,
 // before the suite set its address (a window shown by an earlier test connects to it).
@@ -169,6 +152,40 @@ TEST_F(DaemonPanelTest, OnAndOffWriteTheAutostartEntryAndStartOrEndTheDaemon)
     EXPECT_TRUE(autostartText().contains("\nHidden=true\n")) << autostartText().toStdString();
     EXPECT_TRUE(waitFor([] { return !daemonRunning(); }, 10000)) << "the daemon was not ended";
     EXPECT_TRUE(waitFor([&] { return status->text() == "Not running"; }, 3000)) << status->text().toStdString();
+}
+
+// Where the desktop runs its own saver, the system's entry leaves the session to it: the panel shows Drowsel
+// off, says why, and turning it on writes the user's entry, which runs the daemon there too.
+TEST_F(DaemonPanelTest, WhereTheDesktopRunsItsOwnSaverItIsOffUntilTurnedOn)
+{
+    const QString system = s_systemDirs->path() + "/autostart/drowsel-daemon.desktop";
+    QDir().mkpath(QFileInfo(system).absolutePath());
+    QFile entry(system);
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nExec=drowsel-daemon --unless-desktop-saver\n");
+    entry.close();
+    for (bool gnome : {false, true}) {
+        SCOPED_TRACE(gnome ? "GNOME" : "no desktop saver");
+        std::unique_ptr<daemon_test::FakeService> saver;
+        if (gnome)
+            saver = std::make_unique<daemon_test::FakeService>(
+                qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), "org.gnome.ScreenSaver", "/",
+                [](const QDBusMessage &) { return QVariantList(); });
+        DaemonPanel panel(m_names, nullptr, bus());
+        auto *on = panel.findChild<QCheckBox *>("daemonOn");
+        auto *note = panel.findChild<QLabel *>("desktopNote");
+        ASSERT_TRUE(on && note);
+        EXPECT_EQ(on->isChecked(), !gnome);
+        EXPECT_EQ(note->isVisibleTo(&panel), gnome);
+        if (!gnome)
+            continue;
+        EXPECT_TRUE(note->text().startsWith("GNOME runs its own screen saver")) << note->text().toStdString();
+        on->click();
+        EXPECT_FALSE(note->isVisibleTo(&panel));
+        EXPECT_TRUE(autostartText().contains("\nExec=drowsel-daemon\n")) << autostartText().toStdString();
+        EXPECT_TRUE(waitFor(daemonRunning, 20000)) << "no daemon was started";
+    }
+    QFile::remove(system);
 }
 
 TEST_F(DaemonPanelTest, ValuesChangedInThePanelReachTheRunningDaemonWithinASecond)
