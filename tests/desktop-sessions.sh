@@ -136,45 +136,45 @@ start_saver() {
 # frames LOG: how many buffers the client has attached to its surfaces so far.
 frames() { grep -c -E '\.attach\(wl_buffer@' "$1"; }
 
-# send KIND: input of KIND (pointer: moved by 40,30; key: A pressed and released) through the desktop's own
-# remote control; says what it did, or why not (status 1).
+# send pointer DX DY | send key: the pointer moved by DX,DY, or the A key pressed and released, through the
+# desktop's own remote control; sets `sent` to what was done, or why it could not be (status 1).
 send() {
-    local how
-    case $desk-$1 in
-    gnome-pointer) how="mutter's remote-desktop pointer moved by 40,30" ;;
-    gnome-key) how="the A key pressed on mutter's remote-desktop keyboard" ;;
-    kde-pointer) how="KWin's fake-input pointer moved by 40,30" ;;
-    kde-key) how="the A key pressed on KWin's fake-input keyboard" ;;
+    local device
+    case $desk in
+    gnome) device="mutter's remote-desktop" ;;
+    kde) device="KWin's fake-input" ;;
     esac
-    local -a args=(pointer 40 30)
-    [ "$1" = key ] && args=(key)
-    if "${client[@]}" "$input" "$desk" "${args[@]}" >"$session/input.log" 2>&1; then
-        sent=$how
-    else
+    [ "$1" = pointer ] && sent="$device pointer moved by $2,$3" || sent="the A key pressed on $device keyboard"
+    if ! "${client[@]}" "$input" "$desk" "$@" >"$session/input.log" 2>&1; then
         sent="the input could not be sent: $(last_line "$session/input.log")"
         return 1
     fi
 }
 
-# ended_by KIND: starts the saver, sends input of KIND once it runs, and checks that the saver ends.
-ended_by() {
-    local log=$session/saver-$1.log what="$1 input ends the saver"
+# input_check WHAT ENDS INPUT...: starts the saver, sends INPUT (as `send` takes it) once it runs, and checks
+# that the saver ends (ENDS is yes) or goes on (no).
+input_check() {
+    local what=$1 ends=$2 log=$session/saver-input.log
+    shift 2
     start_saver "$log"
     sleep "$settle"
     if dead "$saver"; then
-        fail "$what: it had ended before any input: $(last_line "$log")"
+        fail "$what: the saver had ended before any input: $(last_line "$log")"
         return
     fi
-    if ! send "$1"; then
+    if ! send "$@"; then
         fail "$what: $sent"
     elif wait_until 5 dead "$saver"; then
         wait "$saver"
         local status=$?
-        if [ $status -eq 0 ]; then pass "$what ($sent; it exited with status 0)"
-        else fail "$what: it ended with status $status ($sent): $(last_line "$log")"; fi
+        if [ "$ends" = no ]; then fail "$what: the saver ended (status $status) after $sent"
+        elif [ $status -eq 0 ]; then pass "$what ($sent; the saver exited with status 0)"
+        else fail "$what: the saver ended with status $status after $sent: $(last_line "$log")"; fi
         return
+    elif [ "$ends" = yes ]; then
+        fail "$what: the saver still runs 5 s after $sent"
     else
-        fail "$what: it still runs 5 s after $sent"
+        pass "$what ($sent; the saver still runs 5 s later)"
     fi
     kill "$saver" 2>/dev/null
     wait "$saver" 2>/dev/null
@@ -328,7 +328,7 @@ check_daemon() {
 
     # The compositor has been idle since it started: input first, so the timeout counts from a known moment.
     local what="the daemon starts the saver after the idle time (${timeout_minutes} min)"
-    if ! send pointer; then
+    if ! send pointer 40 30; then
         fail "$what: $sent"
     else
         local t0 early
@@ -383,8 +383,9 @@ for desk in "${desktops[@]}"; do
     fi
     pass "$version runs headless with a 1280x720 output in a private D-Bus session"
     check_saver && {
-        ended_by pointer
-        ended_by key
+        input_check "a pointer that appears without moving leaves the saver running" no pointer 0 0
+        input_check "pointer motion ends the saver" yes pointer 40 30
+        input_check "a key ends the saver" yes key
     }
     check_daemon
     kill "$compositor" 2>/dev/null
