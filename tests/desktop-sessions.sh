@@ -295,10 +295,15 @@ check_saver() {
     return 0
 }
 
-status_of() { call --dest org.drowsel.Daemon --object-path /org/drowsel/Daemon --method "org.drowsel.Daemon.$1"; }
-daemon_is() { status_of Status | grep -q "'$1"; }
+# status_of METHOD: the daemon's answer (a text) to METHOD, without gdbus's quoting.
+status_of() {
+    call --dest org.drowsel.Daemon --object-path /org/drowsel/Daemon --method "org.drowsel.Daemon.$1" |
+        sed -E "s/^\(['\"](.*)['\"],\)\$/\1/; s/\\\\(['\"])/\1/g"
+}
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
+childless() { ! pgrep -P "$1" >/dev/null; }
+daemon_inactive() { [ "$(status_of Status)" = inactive ]; }
 
 # check_daemon: drowsel-daemon picks the desktop's idle source, starts the saver once the session has been idle
 # for its timeout, and input ends it.
@@ -323,40 +328,53 @@ check_daemon() {
     if [[ "$source" == *"$want"* ]]; then
         pass "the daemon's idle source is \"$source\" (StatusDetail)"
     else
-        fail "the daemon's idle source is \"${source:-?}\", not $want (StatusDetail: $(echo "$detail" | cut -c1-160))"
+        fail "the daemon's idle source is \"${source:-?}\", not $want (StatusDetail: $(echo "$detail" | cut -c1-200))"
     fi
 
     # The compositor has been idle since it started: input first, so the timeout counts from a known moment.
-    local what="the daemon starts the saver after the idle time (${timeout_minutes} min)"
+    local seconds
+    seconds=$(awk -v m="$timeout_minutes" 'BEGIN { print m * 60 }')
+    local what="the daemon starts the saver after the idle time ($seconds s)"
     if ! send pointer 40 30; then
         fail "$what: $sent"
+        skip "input ending the daemon's saver: the saver did not start"
     else
-        local t0 early
+        local t0 first status started= active=
         t0=$(now)
-        early=$(status_of Status)
-        if wait_until 60 daemon_is "active Engine"; then
-            local took
-            took=$(since "$t0")
-            local seconds
-            seconds=$(awk -v m="$timeout_minutes" 'BEGIN { print m * 60 }')
-            if [[ "$early" == *active* ]] || awk -v t="$took" -v s="$seconds" 'BEGIN { exit !(t < s - 2) }'; then
-                fail "$what: it was \"active Engine\" $took s after the last input (status at once: $early)"
+        first=$(status_of Status)
+        local deadline=$((SECONDS + 60))
+        while [ $SECONDS -lt $deadline ]; do
+            status=$(status_of Status)
+            if [ -z "$started" ] && [[ "$status" == starting* || "$status" == active* ]]; then
+                started=$(since "$t0")
+            fi
+            if [ "$status" = "active Engine" ]; then
+                active=$(since "$t0")
+                break
+            fi
+            sleep 0.2
+        done
+        local when="\"$first\" at once, saver started ${started:-never} s, its first beat (\"active Engine\") ${active:-never}"
+        when="$when s after the last input"
+        if [ -z "$active" ]; then
+            fail "$what: $when; now \"$status\": $(last_line "$session/daemon.log")"
+            skip "input ending the daemon's saver: the saver did not start"
+        else
+            if [ "$first" != inactive ] || awk -v t="$started" -v s="$seconds" 'BEGIN { exit !(t < s - 2 || t > s + 10) }'; then
+                fail "$what: $when"
             else
-                pass "$what (\"active Engine\" $took s after the last input; $early at once)"
+                pass "$what ($when)"
             fi
             local child
-            child=$(pgrep -P "$daemon_pid" -f -- "--fullscreen Engine")
+            child=$(pgrep -P "$daemon_pid" -a | head -n 1 | cut -d' ' -f1,3-)
             what="input ends the daemon's saver"
             if ! send key; then
                 fail "$what: $sent"
-            elif wait_until 10 daemon_is inactive && wait_until 5 test -z "$(pgrep -P "$daemon_pid")"; then
-                pass "$what (${sent}; the daemon is inactive again and its child ${child:-?} gone)"
+            elif wait_until 10 daemon_inactive && wait_until 5 childless "$daemon_pid"; then
+                pass "$what ($sent; the daemon is inactive again and its child, ${child:-?}, gone)"
             else
-                fail "$what: after ${sent} the daemon is $(status_of Status) and runs $(pgrep -P "$daemon_pid" -a)"
+                fail "$what: after $sent the daemon is \"$(status_of Status)\" and runs $(pgrep -P "$daemon_pid" -a)"
             fi
-        else
-            fail "$what: the daemon is $(status_of Status) 60 s after the last input: $(last_line "$session/daemon.log")"
-            skip "input ending the daemon's saver: the saver did not start"
         fi
     fi
     call --dest org.drowsel.Daemon --object-path /org/drowsel/Daemon --method org.drowsel.Daemon.Exit >/dev/null
