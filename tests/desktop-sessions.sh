@@ -136,15 +136,25 @@ start_saver() {
 # frames LOG: how many buffers the client has attached to its surfaces so far.
 frames() { grep -c -E '\.attach\(wl_buffer@' "$1"; }
 
-# send pointer DX DY | send key: the pointer moved by DX,DY, or the A key pressed and released, through the
-# desktop's own remote control; sets `sent` to what was done, or why it could not be (status 1).
+# send pointer DX DY [DX DY...] | send key: the pointer moved by DX,DY (then by the next pair, half a second
+# later), or the A key pressed and released, through the desktop's own remote control; sets `sent` to what was
+# done, or why it could not be (status 1).
 send() {
     local device
     case $desk in
     gnome) device="mutter's remote-desktop" ;;
     kde) device="KWin's fake-input" ;;
     esac
-    [ "$1" = pointer ] && sent="$device pointer moved by $2,$3" || sent="the A key pressed on $device keyboard"
+    if [ "$1" = pointer ]; then
+        sent="$device pointer moved by $2,$3"
+        local -a rest=("${@:4}")
+        while [ ${#rest[@]} -ge 2 ]; do
+            sent="$sent, then by ${rest[0]},${rest[1]}"
+            rest=("${rest[@]:2}")
+        done
+    else
+        sent="the A key pressed on $device keyboard"
+    fi
     if ! "${client[@]}" "$input" "$desk" "$@" >"$session/input.log" 2>&1; then
         sent="the input could not be sent: $(last_line "$session/input.log")"
         return 1
@@ -401,8 +411,9 @@ for desk in "${desktops[@]}"; do
     fi
     pass "$version runs headless with a 1280x720 output in a private D-Bus session"
     check_saver && {
-        input_check "a pointer that appears without moving leaves the saver running" no pointer 0 0
-        input_check "pointer motion ends the saver" yes pointer 40 30
+        # The saver measures motion from where it first sees the pointer, so a nudge shows it the pointer first.
+        input_check "a pointer nudged by less than the jitter leaves the saver running" no pointer 1 1
+        input_check "pointer motion ends the saver" yes pointer 1 1 40 30
         input_check "a key ends the saver" yes key
     }
     check_daemon

@@ -4,8 +4,8 @@
 // KDE (KWin): the fake-input Wayland protocol, which KWin offers to any client when started with
 // KWIN_WAYLAND_NO_PERMISSION_CHECKS=1.
 //
-//   desktop_input gnome|kde pointer DX DY   move the pointer by DX, DY
-//   desktop_input gnome|kde key             press and release the A key
+//   desktop_input gnome|kde pointer DX DY [DX DY...]   move the pointer by DX, DY, then by the next pair...
+//   desktop_input gnome|kde key                        press and release the A key
 // Status 0 when the desktop took the input, 1 with one line on standard error otherwise.
 #include "fake-input-client-protocol.h"
 
@@ -14,16 +14,18 @@
 #include <QDBusInterface>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QPointF>
 #include <QThread>
 
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-const char kUsage[] = "usage: desktop_input gnome|kde pointer DX DY | desktop_input gnome|kde key\n";
+const char kUsage[] = "usage: desktop_input gnome|kde pointer DX DY [DX DY...] | desktop_input gnome|kde key\n";
 
 int fail(const QString &line)
 {
@@ -32,11 +34,12 @@ int fail(const QString &line)
 }
 
 // Input events reach clients only after the compositor has made the session's devices and told the seat's
-// clients about them, and are lost if the devices go before the events are handled: the session is held a
-// moment on each side of them.
+// clients about them, and are lost if the devices go before the events are handled; a client tells one move
+// from the next only if they come apart. So the session is held a moment before, between and after them.
 const unsigned long kSettleMs = 500;
 
-int gnome(bool pointer, double dx, double dy)
+// No moves: the A key.
+int gnome(const QList<QPointF> &moves)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -51,9 +54,10 @@ int gnome(bool pointer, double dx, double dy)
         const QDBusMessage reply = session.callWithArgumentList(QDBus::Block, method, arguments);
         return reply.type() == QDBusMessage::ErrorMessage ? method + ": " + reply.errorMessage() : QString();
     };
-    // mutter makes a session's pointer or keyboard on its first event: a first event that clients may never see
-    // (no motion, a Shift) makes it, and the one that counts follows once the clients know the device.
+    // mutter makes a session's pointer or keyboard on its first event: a first event that clients never see
+    // (no motion, a Shift) makes it, and the ones that count follow once the clients know the device.
     const unsigned keysymA = 0x61, keysymShift = 0xffe1;
+    const bool pointer = !moves.isEmpty();
     QString error = call("Start", {});
     if (error.isEmpty()) {
         if (pointer) {
@@ -62,14 +66,18 @@ int gnome(bool pointer, double dx, double dy)
             error = call("NotifyKeyboardKeysym", {keysymShift, false});
         }
     }
-    if (error.isEmpty()) {
+    for (const QPointF &move : moves) {
+        if (!error.isEmpty())
+            break;
         QThread::msleep(kSettleMs);
-        if (pointer)
-            error = call("NotifyPointerMotionRelative", {dx, dy});
-        else if ((error = call("NotifyKeyboardKeysym", {keysymA, true})).isEmpty())
-            error = call("NotifyKeyboardKeysym", {keysymA, false});
-        QThread::msleep(kSettleMs);
+        error = call("NotifyPointerMotionRelative", {move.x(), move.y()});
     }
+    if (error.isEmpty() && !pointer) {
+        QThread::msleep(kSettleMs);
+        if ((error = call("NotifyKeyboardKeysym", {keysymA, true})).isEmpty())
+            error = call("NotifyKeyboardKeysym", {keysymA, false});
+    }
+    QThread::msleep(kSettleMs);
     call("Stop", {});
     return error.isEmpty() ? 0 : fail(error);
 }
@@ -91,7 +99,7 @@ void global(void *data, wl_registry *registry, uint32_t name, const char *interf
 
 void globalRemove(void *, wl_registry *, uint32_t) {}
 
-int kde(bool pointer, double dx, double dy)
+int kde(const QList<QPointF> &moves)
 {
     wl_display *display = wl_display_connect(nullptr);
     if (!display)
@@ -105,15 +113,20 @@ int kde(bool pointer, double dx, double dy)
     if (!g.fakeInput) {
         status = fail("the compositor offers no org_kde_kwin_fake_input (KWin gives it to every client only with "
                       "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)");
-    } else if (!pointer && g.version < 4) {
+    } else if (moves.isEmpty() && g.version < 4) {
         status = fail("the compositor's fake input has no keys (version " + QString::number(g.version) + ")");
     } else {
+        // KWin makes the device when it is bound.
         org_kde_kwin_fake_input_authenticate(g.fakeInput, "drowsel tests", "input for a test session");
         wl_display_roundtrip(display);
-        QThread::msleep(kSettleMs);
-        if (pointer) {
-            org_kde_kwin_fake_input_pointer_motion(g.fakeInput, wl_fixed_from_double(dx), wl_fixed_from_double(dy));
-        } else {
+        for (const QPointF &move : moves) {
+            QThread::msleep(kSettleMs);
+            org_kde_kwin_fake_input_pointer_motion(g.fakeInput, wl_fixed_from_double(move.x()),
+                                                   wl_fixed_from_double(move.y()));
+            wl_display_roundtrip(display);
+        }
+        if (moves.isEmpty()) {
+            QThread::msleep(kSettleMs);
             const uint32_t keyA = 30; // evdev code
             org_kde_kwin_fake_input_keyboard_key(g.fakeInput, keyA, WL_KEYBOARD_KEY_STATE_PRESSED);
             org_kde_kwin_fake_input_keyboard_key(g.fakeInput, keyA, WL_KEYBOARD_KEY_STATE_RELEASED);
@@ -134,13 +147,18 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    const bool pointer = args.value(1) == "pointer" && args.size() == 4;
-    const bool key = args.value(1) == "key" && args.size() == 2;
-    bool xOk = true, yOk = true;
-    const double dx = pointer ? args[2].toDouble(&xOk) : 0, dy = pointer ? args[3].toDouble(&yOk) : 0;
-    if ((!pointer && !key) || !xOk || !yOk || (args[0] != "gnome" && args[0] != "kde")) {
+    const QString desktop = args.value(0), kind = args.value(1);
+    QList<QPointF> moves;
+    bool ok = (desktop == "gnome" || desktop == "kde") &&
+              ((kind == "key" && args.size() == 2) || (kind == "pointer" && args.size() >= 4 && args.size() % 2 == 0));
+    for (int i = 2; ok && i + 1 < args.size(); i += 2) {
+        bool xOk = false, yOk = false;
+        moves << QPointF(args[i].toDouble(&xOk), args[i + 1].toDouble(&yOk));
+        ok = xOk && yOk;
+    }
+    if (!ok) {
         fputs(kUsage, stderr);
         return 1;
     }
-    return args[0] == "gnome" ? gnome(pointer, dx, dy) : kde(pointer, dx, dy);
+    return desktop == "gnome" ? gnome(moves) : kde(moves);
 }
