@@ -284,9 +284,10 @@ check_saver() {
         second=$(shoot saver-2)
         if [ -z "$first" ] || [ -z "$second" ]; then
             fail "$what: KWin gave no picture of the output: $(last_line "$session/shot.txt")"
-        elif [ "$first" -lt 100 ] || cmp -s "$out/$desk-saver-1.png" "$out/$desk-saver-2.png"; then
+        elif [ "$first" -lt 100 ] || cmp -s "$session/saver-1.raw" "$session/saver-2.raw" || [ "$sent" -lt 15 ]; then
             fail "$what: the pictures of the output ($out/$desk-saver-1.png, -2.png) have $first and $second" \
-                "colours$(cmp -s "$out/$desk-saver-1.png" "$out/$desk-saver-2.png" && echo " and are the same")"
+                "colours$(cmp -s "$session/saver-1.raw" "$session/saver-2.raw" && echo " and are the same")," \
+                "and $sent frames were sent in 3 s"
         else
             pass "$what (pictures from KWin's screenshot interface a second apart differ and have $first and" \
                 "$second colours: $out/$desk-saver-1.png; $sent frames sent in 3 s)"
