@@ -54,7 +54,6 @@ wait_until() {
     done
 }
 
-alive() { kill -0 "$1" 2>/dev/null; }
 dead() { ! kill -0 "$1" 2>/dev/null; }
 last_line() { [ -s "$1" ] && tail -n 1 "$1" | cut -c1-200 || echo "nothing on its standard error"; }
 
@@ -82,7 +81,7 @@ start_compositor() {
     fi
     local -a base=(env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XAUTHORITY HOME="$session/home"
         XDG_CONFIG_HOME="$session/config" XDG_RUNTIME_DIR="$session/rt" DBUS_SESSION_BUS_ADDRESS="$bus")
-    local socket name
+    local name
     case $desk in
     gnome)
         name=wayland-0
@@ -233,7 +232,9 @@ check_saver() {
     sleep "$settle"
     local platform="no DISPLAY, QT_QPA_PLATFORM unset"
     if dead "$saver" || ! grep -q -E 'get_toplevel|get_layer_surface' "$log"; then
-        fail "$what with $platform: $(dead "$saver" && echo "it ended within $settle s" || echo "it made no window on the socket"): $(grep -v '^\[' "$log" | tail -n 1 | cut -c1-200)"
+        local why="it made no window on the socket"
+        dead "$saver" && why="it ended within $settle s"
+        fail "$what with $platform: $why: $(grep -v '^\[' "$log" | tail -n 1 | cut -c1-200)"
         kill "$saver" 2>/dev/null
         wait "$saver" 2>/dev/null
         # The remaining checks still say something with Qt's Wayland platform asked for.
@@ -293,8 +294,13 @@ check_saver() {
                 "$second colours: $out/$desk-saver-1.png; $sent frames sent in 3 s)"
         fi
     else
-        [ "$desk" = gnome ] && skip "a picture of the output: mutter alone has no screenshot interface" \
-            "(gnome-shell's) and its screen cast needs PipeWire; the frames the client sent stand for it"
+        if [ "$desk" = gnome ]; then
+            skip "a picture of the output: mutter alone has no screenshot interface (gnome-shell's) and its" \
+                "screen cast needs PipeWire; the frames the client sent stand for it"
+        else
+            skip "a picture of the output: ImageMagick (convert) is not installed to read KWin's screenshots;" \
+                "the frames the client sent stand for it"
+        fi
         if [ "$sent" -ge 15 ]; then
             pass "$what ($sent frames of ${buffer:-?} sent to the compositor in 3 s)"
         else
@@ -328,8 +334,9 @@ check_daemon() {
     local daemon_pid=$!
     pids+=($daemon_pid)
     if ! wait_until 10 owned org.drowsel.Daemon; then
-        fail "drowsel-daemon runs in the session: $(dead $daemon_pid && echo "it ended" || echo "it took no bus name in 10 s"):" \
-            "$(last_line "$session/daemon.log")"
+        local why="it took no bus name in 10 s"
+        dead "$daemon_pid" && why="it ended"
+        fail "drowsel-daemon runs in the session: $why: $(last_line "$session/daemon.log")"
         skip "the daemon's idle source, its saver after the timeout, and input ending it: the daemon does not run"
         return
     fi
@@ -365,13 +372,15 @@ check_daemon() {
             fi
             sleep 0.2
         done
-        local when="\"$first\" at once, saver started ${started:-never} s, its first beat (\"active Engine\") ${active:-never}"
-        when="$when s after the last input"
+        local when="\"$first\" at once, saver started ${started:-never} s, its first beat (\"active Engine\")"
+        when="$when ${active:-never} s after the last input"
         if [ -z "$active" ]; then
             fail "$what: $when; now \"$status\": $(last_line "$session/daemon.log")"
             skip "input ending the daemon's saver: the saver did not start"
         else
-            if [ "$first" != inactive ] || awk -v t="$started" -v s="$seconds" 'BEGIN { exit !(t < s - 2 || t > s + 10) }'; then
+            # Started no earlier than the timeout allows (the input came half a second before t0) and not long after.
+            if [ "$first" != inactive ] ||
+                awk -v t="$started" -v s="$seconds" 'BEGIN { exit !(t < s - 2 || t > s + 10) }'; then
                 fail "$what: $when"
             else
                 pass "$what ($when)"
