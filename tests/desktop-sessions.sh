@@ -74,7 +74,7 @@ start_compositor() {
     mkdir -m 700 "$session/rt" "$session/client-rt"
     bus=unix:path=$session/bus
     dbus-daemon --session --nofork --address="$bus" >"$session/dbus.log" 2>&1 &
-    pids+=($!)
+    pids+=("$!")
     if ! wait_until 10 test -S "$session/bus"; then
         why="the private D-Bus did not start: $(last_line "$session/dbus.log")"
         return 1
@@ -87,7 +87,7 @@ start_compositor() {
         name=wayland-0
         version=$(mutter --version 2>/dev/null | head -n 1)
         "${base[@]}" mutter --headless --wayland --no-x11 --virtual-monitor 1280x720 >"$session/compositor.log" 2>&1 &
-        pids+=($!)
+        pids+=("$!")
         ;;
     kde)
         name=wayland-kde
@@ -105,7 +105,7 @@ start_compositor() {
             QT_LOGGING_RULES="js.debug=true;kwin_scripting.debug=true" \
             "$kwin" --virtual --width 1280 --height 720 --socket "$name" --no-lockscreen --no-global-shortcuts \
             --no-kactivities >"$session/compositor.log" 2>&1 &
-        pids+=($!)
+        pids+=("$!")
         ;;
     esac
     compositor=${pids[-1]}
@@ -129,7 +129,7 @@ owned() { "${client[@]}" gdbus call --session --dest org.freedesktop.DBus --obje
 start_saver() {
     WAYLAND_DEBUG=client "${client[@]}" "$drowsel" --fullscreen Engine >"$1" 2>&1 &
     saver=$!
-    pids+=($saver)
+    pids+=("$saver")
 }
 
 # frames LOG: how many buffers the client has attached to its surfaces so far.
@@ -332,7 +332,7 @@ check_daemon() {
         >"$session/client-config/drowsel/org.drowsel.daemon.json"
     "${client[@]}" "$daemon" >"$session/daemon.log" 2>&1 &
     local daemon_pid=$!
-    pids+=($daemon_pid)
+    pids+=("$daemon_pid")
     if ! wait_until 10 owned org.drowsel.Daemon; then
         local why="it took no bus name in 10 s"
         dead "$daemon_pid" && why="it ended"
@@ -357,7 +357,7 @@ check_daemon() {
         fail "$what: $sent"
         skip "input ending the daemon's saver: the saver did not start"
     else
-        local t0 first status started= active=
+        local t0 first status started="" active=""
         t0=$(now)
         first=$(status_of Status)
         local deadline=$((SECONDS + 60))
