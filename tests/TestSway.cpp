@@ -259,9 +259,14 @@ QRect rectOf(const QJsonObject &node, const QString &title)
 
 } // namespace
 
+QJsonObject HeadlessSway::tree() const
+{
+    return QJsonDocument::fromJson(run(swaymsgPath(), {"-r", "-t", "get_tree"})).object();
+}
+
 QRect HeadlessSway::windowRect(const QString &title) const
 {
-    return rectOf(QJsonDocument::fromJson(run(swaymsgPath(), {"-r", "-t", "get_tree"})).object(), title);
+    return rectOf(tree(), title);
 }
 
 QString HeadlessSway::createOutput()

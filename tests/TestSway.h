@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRect>
 #include <QProcessEnvironment>
@@ -43,6 +44,8 @@ public:
     // `swaymsg ARGS...` (a command) and `swaymsg -t TYPE` (a query, parsed).
     bool command(const QString &swayCommand) const;
     QJsonArray query(const QString &type) const;
+    // The window tree (`swaymsg -t get_tree`).
+    QJsonObject tree() const;
     // The window whose title ends in `title`: where it is in the session's layout (empty when none is).
     QRect windowRect(const QString &title) const;
     // Adds an output of 1280x720 and returns its name.

@@ -1,13 +1,18 @@
 // `drowsel --fullscreen` as a native client of a Wayland session: a surface drawn on every output, monitors
-// plugged in while it runs included, and the user's input ending it as on X11.
+// plugged in while it runs included, and the user's input ending it as on X11. Each case runs both ways the
+// saver covers the outputs: on the compositor's overlay layer (sway offers the layer shell), and as full-screen
+// windows (DROWSEL_LAYER_SHELL=0, as on compositors without it).
 #include "tests/TestSway.h"
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -44,14 +49,35 @@ bool endsCleanly(QProcess &p, int ms = 10000)
     return p.waitForFinished(ms) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// A full-screen Engine in the session.
-std::unique_ptr<QProcess> startSaver(const HeadlessSway &sway)
+// A full-screen Engine in the session, on the overlay layer or in full-screen windows.
+std::unique_ptr<QProcess> startSaver(const HeadlessSway &sway, bool overlay)
 {
     auto p = sway.client(QStringLiteral(DROWSEL_BIN_DIR) + "/drowsel", {"--fullscreen", "Engine"});
+    if (!overlay) {
+        QProcessEnvironment env = p->processEnvironment();
+        env.insert("DROWSEL_LAYER_SHELL", "0");
+        p->setProcessEnvironment(env);
+    }
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->start();
     return p;
 }
+
+// The windows sway manages: the overlay layer's surfaces are none of them.
+int windowCount(const HeadlessSway &sway)
+{
+    std::function<int(const QJsonObject &)> count = [&](const QJsonObject &node) {
+        int n = node.value("type").toString() == "con" && node.contains("app_id") ? 1 : 0;
+        for (const QJsonValue &child : node.value("nodes").toArray())
+            n += count(child.toObject());
+        for (const QJsonValue &child : node.value("floating_nodes").toArray())
+            n += count(child.toObject());
+        return n;
+    };
+    return count(sway.tree());
+}
+
+class FullScreenOnWayland : public ::testing::TestWithParam<bool> {};
 
 QStringList outputNames(const HeadlessSway &sway)
 {
@@ -63,7 +89,7 @@ QStringList outputNames(const HeadlessSway &sway)
 
 } // namespace
 
-TEST(FullScreenOnWayland, EveryOutputIsDrawnAndOnlyMotionBeyondTheJitterEndsIt)
+TEST_P(FullScreenOnWayland, EveryOutputIsDrawnAndOnlyMotionBeyondTheJitterEndsIt)
 {
     HeadlessSway sway(2);
     if (!sway.started())
@@ -77,10 +103,11 @@ TEST(FullScreenOnWayland, EveryOutputIsDrawnAndOnlyMotionBeyondTheJitterEndsIt)
     for (const QString &o : outputs)
         before.push_back(sway.grab(o));
 
-    auto saver = startSaver(sway);
+    auto saver = startSaver(sway, GetParam());
     ASSERT_TRUE(saver->waitForStarted());
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(drawnWhole(sway, outputs[i], before[size_t(i)])) << outputs[i].toStdString();
+    EXPECT_EQ(windowCount(sway), GetParam() ? 0 : 2) << "overlay surfaces, or one full-screen window an output";
 
     ASSERT_TRUE(sway.movePointer(1, 0));
     EXPECT_FALSE(saver->waitForFinished(1500)) << "a one-pixel jiggle ended the saver";
@@ -90,27 +117,27 @@ TEST(FullScreenOnWayland, EveryOutputIsDrawnAndOnlyMotionBeyondTheJitterEndsIt)
 
 // The client first learns where the pointer is as it enters the saver's surface: one large first move from
 // there ends it.
-TEST(FullScreenOnWayland, AFirstMoveBeyondTheJitterEndsIt)
+TEST_P(FullScreenOnWayland, AFirstMoveBeyondTheJitterEndsIt)
 {
     HeadlessSway sway(1);
     if (!sway.started())
         GTEST_SKIP() << sway.whyNot().toStdString();
     ASSERT_TRUE(sway.movePointer(640, 360));
     const QImage empty = sway.grab("HEADLESS-1");
-    auto saver = startSaver(sway);
+    auto saver = startSaver(sway, GetParam());
     ASSERT_TRUE(saver->waitForStarted());
     ASSERT_TRUE(drawnWhole(sway, "HEADLESS-1", empty));
     ASSERT_TRUE(sway.movePointer(0, 40));
     EXPECT_TRUE(endsCleanly(*saver));
 }
 
-TEST(FullScreenOnWayland, AnOutputAddedWhileItRunsIsDrawnAndAKeyEndsIt)
+TEST_P(FullScreenOnWayland, AnOutputAddedWhileItRunsIsDrawnAndAKeyEndsIt)
 {
     HeadlessSway sway(1);
     if (!sway.started())
         GTEST_SKIP() << sway.whyNot().toStdString();
     const QImage empty = sway.grab("HEADLESS-1");
-    auto saver = startSaver(sway);
+    auto saver = startSaver(sway, GetParam());
     ASSERT_TRUE(saver->waitForStarted());
     ASSERT_TRUE(drawnWhole(sway, "HEADLESS-1", empty));
     const QString added = sway.createOutput();
@@ -119,3 +146,8 @@ TEST(FullScreenOnWayland, AnOutputAddedWhileItRunsIsDrawnAndAKeyEndsIt)
     ASSERT_TRUE(sway.type("a"));
     EXPECT_TRUE(endsCleanly(*saver));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, FullScreenOnWayland, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "OverlayLayer" : "FullScreenWindows";
+                         });
