@@ -8,7 +8,7 @@
 #include "runner/ForeignWindow.h"
 #include "runner/FrameServer.h"
 #include "runner/FullScreenSavers.h"
-#include "runner/LayerShellScreens.h"
+#include "runner/WaylandScreens.h"
 #include "runner/QuitOnSignals.h"
 #include "runner/RuntimeDirectory.h"
 #include "runner/PreviewLink.h"
@@ -98,10 +98,10 @@ int main(int argc, char **argv)
         return 0;
     }
     // Listing, checking and drawing off screen need no display at all.
-    // So does the screen saver on the overlay layer of a Wayland compositor: it draws off screen and shows the
+    // So does the screen saver in a Wayland session: it draws off screen and shows the
     // frames on surfaces of its own.
-    const bool overlay = c.fullscreen && LayerShellScreens::wanted();
-    if (c.list || c.check || c.frames > 0 || c.serveSocket >= 0 || overlay)
+    const bool ownSurfaces = c.fullscreen && WaylandScreens::wanted();
+    if (c.list || c.check || c.frames > 0 || c.serveSocket >= 0 || ownSurfaces)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     DisplayCheck display = DisplayCheck::forQt();
     if (display.state() != DisplayCheck::State::Usable) {
@@ -195,14 +195,14 @@ int main(int argc, char **argv)
     }
 
     quitOnSignals(app);
-    std::unique_ptr<LayerShellScreens> overlayScreens;
-    if (overlay) {
-        overlayScreens = LayerShellScreens::open(
+    std::unique_ptr<WaylandScreens> waylandScreens;
+    if (ownSurfaces) {
+        waylandScreens = WaylandScreens::open(
             [&](QSize devicePixels) {
                 return std::unique_ptr<ScreenSaverView>(failureEnds(factory(QRect(QPoint(0, 0), devicePixels), false)));
             },
             startOffScreen, [] { QCoreApplication::exit(0); }, &error);
-        if (!overlayScreens)
+        if (!waylandScreens)
             return complain(error);
     } else if (c.fullscreen) {
         std::unique_ptr<ScreenSaverView> shown = std::move(views.list.front());

@@ -1,4 +1,4 @@
-#include "runner/LayerShellScreens.h"
+#include "runner/WaylandScreens.h"
 
 #include "platform/FrameTimer.h"
 #include "platform/GLContext.h"
@@ -6,6 +6,7 @@
 #include "platform/ScreenSaverView.h"
 
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 #include <wayland-client.h>
 
 #include <QAbstractEventDispatcher>
@@ -53,7 +54,7 @@ struct ShmBuffer {
 
 } // namespace
 
-struct LayerShellScreens::Impl {
+struct WaylandScreens::Impl {
     struct Screen {
         Impl *owner = nullptr;
         std::uint32_t globalName = 0;
@@ -61,6 +62,10 @@ struct LayerShellScreens::Impl {
         int scale = 1, pendingScale = 1;
         wl_surface *surface = nullptr;
         zwlr_layer_surface_v1 *layer = nullptr;
+        xdg_surface *xdgSurface = nullptr; // without the layer shell: a full-screen window
+        xdg_toplevel *toplevel = nullptr;
+        QSize offered;             // the size the window's last configure offered (none: 0x0)
+        QSize mode;                // the output's current mode, in device pixels
         QSize logical; // as the compositor configured it
         std::unique_ptr<ScreenSaverView> view;
         ShmBuffer buffers[2];
@@ -76,6 +81,10 @@ struct LayerShellScreens::Impl {
                 wl_callback_destroy(frameCallback);
             if (layer)
                 zwlr_layer_surface_v1_destroy(layer);
+            if (toplevel)
+                xdg_toplevel_destroy(toplevel);
+            if (xdgSurface)
+                xdg_surface_destroy(xdgSurface);
             if (surface)
                 wl_surface_destroy(surface);
             if (output)
@@ -88,6 +97,7 @@ struct LayerShellScreens::Impl {
     wl_compositor *compositor = nullptr;
     wl_shm *shm = nullptr;
     zwlr_layer_shell_v1 *shell = nullptr;
+    xdg_wm_base *wm = nullptr;
     wl_seat *seat = nullptr;
     wl_pointer *pointer = nullptr;
     wl_keyboard *keyboard = nullptr;
@@ -119,6 +129,8 @@ struct LayerShellScreens::Impl {
             wl_seat_destroy(seat);
         if (shell)
             zwlr_layer_shell_v1_destroy(shell);
+        if (wm)
+            xdg_wm_base_destroy(wm);
         if (shm)
             wl_shm_destroy(shm);
         if (compositor)
@@ -170,14 +182,18 @@ struct LayerShellScreens::Impl {
 
 namespace {
 
-using Impl = LayerShellScreens::Impl;
-using Screen = LayerShellScreens::Impl::Screen;
+using Impl = WaylandScreens::Impl;
+using Screen = WaylandScreens::Impl::Screen;
 
 void outputGeometry(void *, wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t, const char *, const char *,
                     int32_t)
 {
 }
-void outputMode(void *, wl_output *, uint32_t, int32_t, int32_t, int32_t) {}
+void outputMode(void *data, wl_output *, uint32_t flags, int32_t width, int32_t height, int32_t)
+{
+    if (flags & WL_OUTPUT_MODE_CURRENT)
+        static_cast<Screen *>(data)->mode = QSize(width, height);
+}
 void outputScale(void *data, wl_output *, int32_t factor)
 {
     static_cast<Screen *>(data)->pendingScale = std::max(1, int(factor));
@@ -210,6 +226,35 @@ void layerClosed(void *data, zwlr_layer_surface_v1 *)
     s->owner->removeScreen(s);
 }
 const zwlr_layer_surface_v1_listener kLayerListener = {layerConfigure, layerClosed};
+
+void toplevelConfigure(void *data, xdg_toplevel *, int32_t width, int32_t height, wl_array *)
+{
+    static_cast<Screen *>(data)->offered = QSize(width, height);
+}
+void toplevelClose(void *data, xdg_toplevel *)
+{
+    // The compositor asks the window to go (a key of its own, the session ending): so does the saver.
+    static_cast<Screen *>(data)->owner->userReturned();
+}
+const xdg_toplevel_listener kToplevelListener = {toplevelConfigure, toplevelClose, nullptr, nullptr};
+
+void xdgSurfaceConfigure(void *data, xdg_surface *surface, uint32_t serial)
+{
+    auto *s = static_cast<Screen *>(data);
+    xdg_surface_ack_configure(surface, serial);
+    // No size offered: the whole output, in the surface's units.
+    QSize size = s->offered;
+    if (size.isEmpty() && !s->mode.isEmpty())
+        size = s->mode / s->scale;
+    s->owner->configured(s, 0, size);
+}
+const xdg_surface_listener kXdgSurfaceListener = {xdgSurfaceConfigure};
+
+void wmPing(void *, xdg_wm_base *wm, uint32_t serial)
+{
+    xdg_wm_base_pong(wm, serial);
+}
+const xdg_wm_base_listener kWmListener = {wmPing};
 
 void frameDone(void *data, wl_callback *callback, uint32_t)
 {
@@ -300,9 +345,13 @@ void registryGlobal(void *data, wl_registry *registry, uint32_t name, const char
     auto *d = static_cast<Impl *>(data);
     if (!strcmp(interface, wl_compositor_interface.name) && version >= 4) {
         d->compositor = static_cast<wl_compositor *>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+    } else if (!strcmp(interface, xdg_wm_base_interface.name)) {
+        d->wm = static_cast<xdg_wm_base *>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+        xdg_wm_base_add_listener(d->wm, &kWmListener, d);
     } else if (!strcmp(interface, wl_shm_interface.name)) {
         d->shm = static_cast<wl_shm *>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-    } else if (!strcmp(interface, zwlr_layer_shell_v1_interface.name)) {
+    } else if (!strcmp(interface, zwlr_layer_shell_v1_interface.name) &&
+               qEnvironmentVariable("DROWSEL_LAYER_SHELL") != "0") {
         d->shell = static_cast<zwlr_layer_shell_v1 *>(
             wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, std::min(version, 3u)));
     } else if (!strcmp(interface, wl_seat_interface.name) && !d->seat) {
@@ -333,7 +382,7 @@ const wl_registry_listener kRegistryListener = {registryGlobal, registryGlobalRe
 
 // ---- surfaces and frames ----------------------------------------------------------------------------------
 
-void LayerShellScreens::Impl::putUpSurface(Screen *s)
+void WaylandScreens::Impl::putUpSurface(Screen *s)
 {
     s->surface = wl_compositor_create_surface(compositor);
     wl_surface_set_buffer_scale(s->surface, s->scale);
@@ -342,23 +391,34 @@ void LayerShellScreens::Impl::putUpSurface(Screen *s)
     wl_region_add(opaque, 0, 0, INT32_MAX, INT32_MAX);
     wl_surface_set_opaque_region(s->surface, opaque);
     wl_region_destroy(opaque);
-    s->layer = zwlr_layer_shell_v1_get_layer_surface(shell, s->surface, s->output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
-                                                     "screensaver");
-    zwlr_layer_surface_v1_add_listener(s->layer, &kLayerListener, s);
-    zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                                                   ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
-                                                   ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
-    // The whole output, panels' room included, and every key.
-    zwlr_layer_surface_v1_set_exclusive_zone(s->layer, -1);
-    zwlr_layer_surface_v1_set_keyboard_interactivity(s->layer, 1);
-    zwlr_layer_surface_v1_set_size(s->layer, 0, 0);
+    if (shell) {
+        s->layer = zwlr_layer_shell_v1_get_layer_surface(shell, s->surface, s->output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
+                                                         "screensaver");
+        zwlr_layer_surface_v1_add_listener(s->layer, &kLayerListener, s);
+        zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+        // The whole output, panels' room included, and every key.
+        zwlr_layer_surface_v1_set_exclusive_zone(s->layer, -1);
+        zwlr_layer_surface_v1_set_keyboard_interactivity(s->layer, 1);
+        zwlr_layer_surface_v1_set_size(s->layer, 0, 0);
+    } else {
+        // A window made full screen on this output.
+        s->xdgSurface = xdg_wm_base_get_xdg_surface(wm, s->surface);
+        xdg_surface_add_listener(s->xdgSurface, &kXdgSurfaceListener, s);
+        s->toplevel = xdg_surface_get_toplevel(s->xdgSurface);
+        xdg_toplevel_add_listener(s->toplevel, &kToplevelListener, s);
+        xdg_toplevel_set_app_id(s->toplevel, "drowsel");
+        xdg_toplevel_set_title(s->toplevel, "Drowsel");
+        xdg_toplevel_set_fullscreen(s->toplevel, s->output);
+    }
     s->due.setSingleShot(true);
     s->due.setTimerType(Qt::PreciseTimer);
     QObject::connect(&s->due, &QTimer::timeout, [this, s] { drawFrame(s); });
     wl_surface_commit(s->surface);
 }
 
-void LayerShellScreens::Impl::configured(Screen *s, std::uint32_t serial, QSize size)
+void WaylandScreens::Impl::configured(Screen *s, std::uint32_t serial, QSize size)
 {
     if (serial)
         zwlr_layer_surface_v1_ack_configure(s->layer, serial);
@@ -378,7 +438,7 @@ void LayerShellScreens::Impl::configured(Screen *s, std::uint32_t serial, QSize 
         drawFrame(s);
 }
 
-ShmBuffer *LayerShellScreens::Impl::freeBuffer(Screen *s, QSize size)
+ShmBuffer *WaylandScreens::Impl::freeBuffer(Screen *s, QSize size)
 {
     for (ShmBuffer &b : s->buffers) {
         if (b.busy)
@@ -416,7 +476,7 @@ ShmBuffer *LayerShellScreens::Impl::freeBuffer(Screen *s, QSize size)
     return nullptr;
 }
 
-void LayerShellScreens::Impl::drawFrame(Screen *s)
+void WaylandScreens::Impl::drawFrame(Screen *s)
 {
     if (over || !s->view || s->frameCallback)
         return;
@@ -474,14 +534,14 @@ void LayerShellScreens::Impl::drawFrame(Screen *s)
     wl_display_flush(display);
 }
 
-void LayerShellScreens::Impl::connectionLost()
+void WaylandScreens::Impl::connectionLost()
 {
     notifier->setEnabled(false);
     platform_log("drowsel: the Wayland compositor closed the connection");
     QCoreApplication::exit(1);
 }
 
-void LayerShellScreens::Impl::pump()
+void WaylandScreens::Impl::pump()
 {
     if (wl_display_dispatch(display) < 0)
         connectionLost();
@@ -489,12 +549,11 @@ void LayerShellScreens::Impl::pump()
 
 // ---- the object --------------------------------------------------------------------------------------------
 
-bool LayerShellScreens::wanted()
+bool WaylandScreens::wanted()
 {
     // QT_QPA_PLATFORM chooses the window system (xcb: through XWayland); "wayland" keeps this way.
     const QString forced = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || (!forced.isEmpty() && !forced.startsWith("wayland")) ||
-        qEnvironmentVariable("DROWSEL_LAYER_SHELL") == "0")
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || (!forced.isEmpty() && !forced.startsWith("wayland")))
         return false;
     wl_display *display = wl_display_connect(nullptr);
     if (!display)
@@ -503,7 +562,7 @@ bool LayerShellScreens::wanted()
     wl_registry *registry = wl_display_get_registry(display);
     const wl_registry_listener look = {
         [](void *data, wl_registry *, uint32_t, const char *interface, uint32_t) {
-            if (!strcmp(interface, zwlr_layer_shell_v1_interface.name))
+            if (!strcmp(interface, zwlr_layer_shell_v1_interface.name) || !strcmp(interface, xdg_wm_base_interface.name))
                 *static_cast<bool *>(data) = true;
         },
         [](void *, wl_registry *, uint32_t) {}};
@@ -514,7 +573,7 @@ bool LayerShellScreens::wanted()
     return offered;
 }
 
-std::unique_ptr<LayerShellScreens> LayerShellScreens::open(MakeView make, StartView start,
+std::unique_ptr<WaylandScreens> WaylandScreens::open(MakeView make, StartView start,
                                                            std::function<void()> ended, QString *error)
 {
     auto d = std::make_unique<Impl>();
@@ -531,8 +590,8 @@ std::unique_ptr<LayerShellScreens> LayerShellScreens::open(MakeView make, StartV
     // The globals, then each output's scale.
     wl_display_roundtrip(d->display);
     wl_display_roundtrip(d->display);
-    if (!d->compositor || !d->shm || !d->shell) {
-        *error = "the Wayland compositor offers no layer shell";
+    if (!d->compositor || !d->shm || (!d->shell && !d->wm)) {
+        *error = "the Wayland compositor offers neither the layer shell nor xdg-shell windows";
         return nullptr;
     }
     d->initialised = true;
@@ -551,9 +610,9 @@ std::unique_ptr<LayerShellScreens> LayerShellScreens::open(MakeView make, StartV
                                           wl_display_dispatch_pending(impl->display);
                                           wl_display_flush(impl->display);
                                       });
-    return std::unique_ptr<LayerShellScreens>(new LayerShellScreens(std::move(d)));
+    return std::unique_ptr<WaylandScreens>(new WaylandScreens(std::move(d)));
 }
 
-LayerShellScreens::LayerShellScreens(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+WaylandScreens::WaylandScreens(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 
-LayerShellScreens::~LayerShellScreens() = default;
+WaylandScreens::~WaylandScreens() = default;
