@@ -258,9 +258,14 @@ check_saver() {
     local fullscreen=no
     grep -q -E 'set_fullscreen|get_layer_surface' "$log" && fullscreen=yes
     what="the saver covers the 1280x720 output"
+    local layer=no
+    grep -q 'get_layer_surface' "$log" && layer=yes
     if report=$(window_report); then
         if [ "$report" = "0 0 1280 720 fullscreen=true" ]; then
             pass "$what (KWin's own report of its window: $report)"
+        elif [ "$layer" = yes ] && [ "${report% fullscreen=*}" = "0 0 1280 720" ]; then
+            # A surface of the overlay layer covers the output without being a full-screen window.
+            pass "$what (KWin's own report of its overlay-layer surface: $report)"
         else
             fail "$what: KWin reports its window as $report"
         fi
