@@ -515,6 +515,13 @@ void WaylandScreens::Impl::drawFrame(Screen *s)
     s->view->animateOneFrame();
     if (!s->view->failure().isEmpty())
         return;
+    if (GLContext::surfaceSwaps(s->view.get()) >= 0) {
+        // An OpenGL saver's first frame: its context, made just now, has put the frame on the surface itself.
+        askForFrameDone();
+        wl_surface_commit(s->surface);
+        wl_display_flush(display);
+        return;
+    }
     QImage frame = s->view->renderedFrame().convertToFormat(QImage::Format_RGB32);
     if (frame.size() != devicePixels)
         frame = frame.isNull() ? QImage() : frame.scaled(devicePixels);
