@@ -11,10 +11,6 @@
 
 #include <cmath>
 
-namespace {
-// Pointer travel, in logical pixels, that counts as the user coming back.
-constexpr double activityDistance = 10.0;
-}
 
 ScreenSaverView::ScreenSaverView(const QRect &frame, bool isPreview, QWidget *parent)
     : QWidget(parent), m_preview(isPreview)

@@ -91,6 +91,8 @@ public:
 
     // The platform's button number of a mouse event: left 0, right 1, middle 2, further buttons 3 and up.
     static int buttonNumber(const QMouseEvent *event);
+    // Pointer travel, in logical pixels, that counts as the user coming back; less is a jiggle of the desk.
+    static constexpr double activityDistance = 10.0;
 
 protected:
     virtual void mouseDown(QMouseEvent *event);

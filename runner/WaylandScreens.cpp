@@ -25,9 +25,6 @@
 
 namespace {
 
-// Pointer motion closer than this to where the pointer entered is a jiggle of the desk, not the user.
-constexpr double kJitter = 10.0;
-
 // A frame's pixels in memory shared with the compositor; busy from the commit that shows it until the
 // compositor lets it go.
 struct ShmBuffer {
@@ -283,7 +280,7 @@ void pointerEnter(void *data, wl_pointer *pointer, uint32_t serial, wl_surface *
         d->startY = py;
     } else if (surface != d->startSurface) {
         d->userReturned();
-    } else if (std::hypot(px - d->startX, py - d->startY) > kJitter) {
+    } else if (std::hypot(px - d->startX, py - d->startY) > ScreenSaverView::activityDistance) {
         d->userReturned();
     }
 }
@@ -296,7 +293,8 @@ void pointerMotion(void *data, wl_pointer *, uint32_t, wl_fixed_t x, wl_fixed_t 
     auto *d = static_cast<Impl *>(data);
     if (!d->pointerSurface || d->pointerSurface != d->startSurface)
         return;
-    if (std::hypot(wl_fixed_to_double(x) - d->startX, wl_fixed_to_double(y) - d->startY) > kJitter)
+    const double moved = std::hypot(wl_fixed_to_double(x) - d->startX, wl_fixed_to_double(y) - d->startY);
+    if (moved > ScreenSaverView::activityDistance)
         d->userReturned();
 }
 void pointerButton(void *data, wl_pointer *, uint32_t, uint32_t, uint32_t, uint32_t state)
