@@ -31,9 +31,10 @@ struct PrimitiveRegistrar {
 
 } // namespace PRIMITIVE_SIDE
 
-#define BENCH_PRIMITIVE_SETUP(name, setup_block)                                                               \
+// The setup block is the macro's last argument, so that it may hold commas.
+#define BENCH_PRIMITIVE_SETUP(name, ...)                                                                       \
     static void primitive_setup_##name([[maybe_unused]] Display *dpy, [[maybe_unused]] Drawable d,             \
-                                       [[maybe_unused]] GC gc, int) setup_block                                 \
+                                       [[maybe_unused]] GC gc, int) __VA_ARGS__                                 \
     static void primitive_##name(Display *, Drawable, GC, int);                                                \
     static const PRIMITIVE_SIDE::PrimitiveRegistrar primitive_registrar_##name(#name, primitive_setup_##name,  \
                                                                               primitive_##name);              \
