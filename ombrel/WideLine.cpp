@@ -1,0 +1,217 @@
+// Wide lines.
+#include "ombrel/WideLine.h"
+
+#include "ombrel/PolygonSpans.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kOn = 1e-7; // as for polygons: a centre this close to an edge is on it
+
+// Enum values of the hack-facing header, kept local so this file needs no X header.
+constexpr int kCapRound = 2, kCapProjecting = 3;
+constexpr int kJoinMiter = 0, kJoinRound = 1;
+
+// Below this angle between two segments a miter join is drawn beveled.
+const double kMiterLimitCos = std::cos(11.0 * M_PI / 180.0);
+
+struct Vec {
+    double x, y;
+};
+
+// A segment of the line, with its direction and its half-width normal.
+struct Piece {
+    Vec a, b;
+    Vec dir;    // unit, from a to b
+    Vec normal; // half the width long, at right angles to dir
+    double length;
+};
+
+Piece makePiece(Vec a, Vec b, double half)
+{
+    Piece p{a, b, {b.x - a.x, b.y - a.y}, {0, 0}, 0};
+    p.length = std::hypot(p.dir.x, p.dir.y);
+    p.dir.x /= p.length, p.dir.y /= p.length;
+    p.normal = {-p.dir.y * half, p.dir.x * half};
+    return p;
+}
+
+// The rectangle from a to b, extended by before and after along the direction.
+void fillBand(SpanList &out, const SpanClip &clip, const Piece &p, double from, double to)
+{
+    const Vec a{p.a.x + p.dir.x * from, p.a.y + p.dir.y * from}, b{p.a.x + p.dir.x * to, p.a.y + p.dir.y * to};
+    const PathPoint quad[4] = {{a.x + p.normal.x, a.y + p.normal.y},
+                               {b.x + p.normal.x, b.y + p.normal.y},
+                               {b.x - p.normal.x, b.y - p.normal.y},
+                               {a.x - p.normal.x, a.y - p.normal.y}};
+    fillPathSpans(out, clip, quad, 4, false);
+}
+
+// The cap at point at of a line of half width, the line's body lying in direction inward.
+void fillCap(SpanList &out, const SpanClip &clip, int cap, const Piece &p, double at, double half)
+{
+    if (cap == kCapRound)
+        fillDiscSpans(out, clip, p.a.x + p.dir.x * at, p.a.y + p.dir.y * at, 2 * half);
+}
+
+// The join at the end of `in` where `next` begins.
+void fillJoin(SpanList &out, const SpanClip &clip, int join, const Piece &in, const Piece &next, double half)
+{
+    const Vec at = in.b;
+    if (join == kJoinRound) {
+        fillDiscSpans(out, clip, at.x, at.y, 2 * half);
+        return;
+    }
+    const double cross = in.dir.x * next.dir.y - in.dir.y * next.dir.x;
+    if (cross == 0)
+        return; // straight on: the bands meet flush (a reversal has no outside to fill)
+    const double side = cross > 0 ? -1 : 1; // the outer side, where the bands leave a notch
+    const Vec c1{at.x + side * in.normal.x, at.y + side * in.normal.y};
+    const Vec c2{at.x + side * next.normal.x, at.y + side * next.normal.y};
+    // The angle between the two segments, seen from the join.
+    const double cosAngle = -(in.dir.x * next.dir.x + in.dir.y * next.dir.y);
+    if (join == kJoinMiter && cosAngle < kMiterLimitCos) {
+        const double scale = 1 / (1 - cosAngle); // 1 + the normals' dot product, over half squared
+        const Vec tip{at.x + side * (in.normal.x + next.normal.x) * scale, at.y + side * (in.normal.y + next.normal.y) * scale};
+        const PathPoint quad[4] = {{at.x, at.y}, {c1.x, c1.y}, {tip.x, tip.y}, {c2.x, c2.y}};
+        fillPathSpans(out, clip, quad, 4, false);
+        return;
+    }
+    const PathPoint triangle[3] = {{at.x, at.y}, {c1.x, c1.y}, {c2.x, c2.y}};
+    fillPathSpans(out, clip, triangle, 3, false);
+}
+
+// A line of one point: a disc for round caps, a square for projecting ones, nothing for butt.
+void fillDot(SpanList &out, const SpanClip &clip, int cap, LinePoint at, double half)
+{
+    if (cap == kCapRound) {
+        fillDiscSpans(out, clip, at.x, at.y, 2 * half);
+    } else if (cap == kCapProjecting) {
+        const PathPoint square[4] = {{at.x - half, at.y - half}, {at.x + half, at.y - half}, {at.x + half, at.y + half},
+                                     {at.x - half, at.y + half}};
+        fillPathSpans(out, clip, square, 4, false);
+    }
+}
+
+} // namespace
+
+void fillDiscSpans(SpanList &out, const SpanClip &clip, double cx, double cy, double diameter)
+{
+    const double r = diameter / 2, rr = r * r;
+    const int from = std::max(int(std::ceil(cy - r - kOn)), clip.top);
+    const int to = std::min(int(std::ceil(cy + r - kOn)), clip.bottom);
+    for (int y = from; y < to; y++) {
+        const double dy = y - cy, h2 = rr - dy * dy;
+        if (h2 < kOn) {
+            // The topmost point, where the circle is level with the interior below, is inside.
+            if (h2 > -kOn && dy < 0 && cx == std::floor(cx) && clip.left <= cx && cx < clip.right)
+                out.add(y, int(cx), 1);
+            continue;
+        }
+        const double h = std::sqrt(h2);
+        const int left = std::max(int(std::ceil(cx - h - kOn)), clip.left);
+        const int right = std::min(int(std::ceil(cx + h - kOn)), clip.right);
+        out.add(y, left, right - left);
+    }
+}
+
+void wideLineSpans(const LineSpans &out, const SpanClip &clip, const WideLineStyle &style, const LinePoint *points,
+                   int count)
+{
+    if (count <= 0)
+        return;
+    const double half = style.width / 2.0;
+    // The segments that have a length; repeated points add nothing.
+    thread_local std::vector<LinePoint> path;
+    path.clear();
+    for (int i = 0; i < count; i++)
+        if (path.empty() || points[i] != path.back())
+            path.push_back(points[i]);
+    if (path.size() == 1) {
+        fillDot(*out.on, clip, style.cap, path[0], half);
+        return;
+    }
+    const bool closed = path.size() > 2 && path.back() == path.front();
+    thread_local std::vector<Piece> pieces;
+    pieces.clear();
+    for (size_t i = 0; i + 1 < path.size(); i++)
+        pieces.push_back(makePiece({double(path[i].x), double(path[i].y)},
+                                   {double(path[i + 1].x), double(path[i + 1].y)}, half));
+    const size_t n = pieces.size();
+    if (!out.dash) {
+        SpanList &spans = *out.on;
+        for (size_t i = 0; i < n; i++) {
+            const Piece &p = pieces[i];
+            const double before = !closed && i == 0 && style.cap == kCapProjecting ? half : 0;
+            const double after = !closed && i == n - 1 && style.cap == kCapProjecting ? half : 0;
+            fillBand(spans, clip, p, -before, p.length + after);
+            if (i + 1 < n || closed)
+                fillJoin(spans, clip, style.join, p, pieces[(i + 1) % n], half);
+        }
+        if (!closed) {
+            fillCap(spans, clip, style.cap, pieces[0], 0, half);
+            fillCap(spans, clip, style.cap, pieces[n - 1], pieces[n - 1].length, half);
+        }
+        return;
+    }
+    // Dashed: the pattern runs along the segments' lengths; each dash is a band with its own ends.
+    const DashPattern &pattern = *out.dash;
+    const int period = pattern.period();
+    std::vector<double> bounds; // dash boundaries along the whole line
+    double position = pattern.offset % std::max(period, 1); // where along the pattern the line starts
+    size_t index = 0;
+    bool even = true;
+    double remaining = pattern.dashes[0];
+    while (position >= remaining) {
+        position -= remaining;
+        index = (index + 1) % pattern.dashes.size();
+        even = !even;
+        remaining = pattern.dashes[index];
+    }
+    remaining -= position;
+    const int dashCap = out.off ? 1 : style.cap; // where even and odd dashes meet, butt ends
+    double start = 0; // along the current piece
+    for (size_t i = 0; i < n; i++) {
+        const Piece &p = pieces[i];
+        const bool firstPiece = i == 0 && !closed, lastPiece = i == n - 1 && !closed;
+        start = 0;
+        while (true) {
+            const double end = std::min(p.length, start + remaining);
+            const bool reachesEnd = start + remaining >= p.length;
+            SpanList *list = even ? out.on : out.off;
+            if (list) {
+                const bool lineStart = firstPiece && start == 0, lineEnd = lastPiece && reachesEnd;
+                const int startCap = lineStart ? style.cap : (start == 0 ? -1 : dashCap);
+                const int endCap = lineEnd ? style.cap : (reachesEnd ? -1 : dashCap);
+                const double before = startCap == kCapProjecting ? half : 0;
+                const double after = endCap == kCapProjecting ? half : 0;
+                fillBand(*list, clip, p, start - before, end + after);
+                if (startCap >= 0)
+                    fillCap(*list, clip, startCap, p, start, half);
+                if (endCap >= 0)
+                    fillCap(*list, clip, endCap, p, end, half);
+                if (reachesEnd && (i + 1 < n || closed))
+                    fillJoin(*list, clip, style.join, p, pieces[(i + 1) % n], half);
+            }
+            if (!reachesEnd) {
+                remaining -= end - start;
+                start = end;
+                index = (index + 1) % pattern.dashes.size();
+                even = !even;
+                remaining = pattern.dashes[index];
+            } else {
+                // The server carries whole pixels of the dash over to the next segment.
+                remaining = std::floor(remaining - (p.length - start));
+                if (remaining <= 0) {
+                    index = (index + 1) % pattern.dashes.size();
+                    even = !even;
+                    remaining = pattern.dashes[index];
+                }
+                break;
+            }
+        }
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// Wide lines as X defines them: each segment a rectangle of the line's width centred on it, the pixels
+// whose centres lie inside, caps at the ends and joins where segments meet.
+
+#include "ombrel/ZeroWidthLine.h"
+
+struct WideLineStyle {
+    int width;
+    int cap;  // CapNotLast (drawn as CapButt), CapButt, CapRound, CapProjecting
+    int join; // JoinMiter, JoinRound, JoinBevel
+};
+
+// One connected wide line through points (absolute); a line whose last point is its first closes with
+// a join instead of caps. Spans are added unnormalized: the caller normalizes each list before painting,
+// so that each pixel is painted once.
+void wideLineSpans(const LineSpans &out, const SpanClip &clip, const WideLineStyle &style, const LinePoint *points,
+                   int count);
+
+// The disc of the given diameter centred on (cx, cy).
+void fillDiscSpans(SpanList &out, const SpanClip &clip, double cx, double cy, double diameter);
