@@ -151,6 +151,8 @@ public:
         wideLineSpans(out, m_clip, m_style, points, count);
         append(on, m_on);
         append(off, m_off);
+        if (m_out.off)
+            paint(); // where double-dashed lines cross, the later one is painted over the earlier
     }
     void segment(int x1, int y1, int x2, int y2)
     {
