@@ -39,7 +39,7 @@ Piece makePiece(Vec a, Vec b, double half)
     return p;
 }
 
-// The rectangle from a to b, extended by before and after along the direction.
+// The band of the piece between distances from and to along it from its start.
 void fillBand(SpanList &out, const SpanClip &clip, const Piece &p, double from, double to)
 {
     const Vec a{p.a.x + p.dir.x * from, p.a.y + p.dir.y * from}, b{p.a.x + p.dir.x * to, p.a.y + p.dir.y * to};
@@ -50,7 +50,7 @@ void fillBand(SpanList &out, const SpanClip &clip, const Piece &p, double from, 
     fillPathSpans(out, clip, quad, 4, false);
 }
 
-// The cap at point at of a line of half width, the line's body lying in direction inward.
+// The cap at distance `at` along the piece; butt and projecting caps are part of the band.
 void fillCap(SpanList &out, const SpanClip &clip, int cap, const Piece &p, double at, double half)
 {
     if (cap == kCapRound)
@@ -141,7 +141,7 @@ void wideLineSpans(const LineSpans &out, const SpanClip &clip, const WideLineSty
         pieces.push_back(makePiece({double(path[i].x), double(path[i].y)},
                                    {double(path[i + 1].x), double(path[i + 1].y)}, half));
     const size_t n = pieces.size();
-    if (!out.dash) {
+    if (!out.dash || out.dash->dashes.empty()) {
         SpanList &spans = *out.on;
         for (size_t i = 0; i < n; i++) {
             const Piece &p = pieces[i];
