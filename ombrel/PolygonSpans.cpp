@@ -87,6 +87,73 @@ void fillPathSpans(SpanList &out, const SpanClip &clip, const PathPoint *points,
     }
 }
 
+namespace {
+
+// One side of a convex polygon, walked downwards from its top vertex one edge at a time.
+class Chain {
+public:
+    Chain(const PathPoint *points, int count, int top, int bottom, int step)
+        : m_points(points), m_count(count), m_at(top), m_bottom(bottom), m_step(step)
+    {
+        next();
+    }
+    // Where the side crosses row y; rows come in increasing order.
+    double xAt(int y)
+    {
+        while (y >= m_rowTo && m_at != m_bottom)
+            next();
+        return m_x0 + (y - m_y0) * m_slope;
+    }
+
+private:
+    void next()
+    {
+        // Edges that no row crosses (level ones, or ones between two rows) are passed over.
+        do {
+            const PathPoint &a = m_points[m_at];
+            m_at = (m_at + m_step + m_count) % m_count;
+            const PathPoint &b = m_points[m_at];
+            m_x0 = a.x, m_y0 = a.y;
+            m_slope = b.y != a.y ? (b.x - a.x) / (b.y - a.y) : 0;
+            m_rowTo = firstAtOrAfter(b.y);
+            if (firstAtOrAfter(a.y) < m_rowTo)
+                return;
+        } while (m_at != m_bottom);
+    }
+
+    const PathPoint *m_points;
+    int m_count, m_at, m_bottom, m_step;
+    double m_x0 = 0, m_y0 = 0, m_slope = 0;
+    int m_rowTo = 0;
+};
+
+} // namespace
+
+void fillConvexSpans(SpanList &out, const SpanClip &clip, const PathPoint *points, int count)
+{
+    if (count < 3)
+        return;
+    int top = 0, bottom = 0;
+    for (int i = 1; i < count; i++) {
+        if (points[i].y < points[top].y)
+            top = i;
+        if (points[i].y > points[bottom].y)
+            bottom = i;
+    }
+    const int from = std::max(firstAtOrAfter(points[top].y), clip.top);
+    const int to = std::min(firstAtOrAfter(points[bottom].y), clip.bottom);
+    if (from >= to)
+        return;
+    Chain one(points, count, top, bottom, 1), other(points, count, top, bottom, -1);
+    for (int y = from; y < to; y++) {
+        double a = one.xAt(y), b = other.xAt(y);
+        if (a > b)
+            std::swap(a, b);
+        const int left = std::max(firstAtOrAfter(a), clip.left), right = std::min(firstAtOrAfter(b), clip.right);
+        out.add(y, left, right - left);
+    }
+}
+
 void fillPolygonSpans(SpanList &out, const SpanClip &clip, const LinePoint *points, int count, bool winding)
 {
     thread_local std::vector<PathPoint> path;

@@ -15,3 +15,5 @@ struct PathPoint {
 void fillPolygonSpans(SpanList &out, const SpanClip &clip, const LinePoint *points, int count, bool winding);
 // The same for a path of points anywhere, such as the outline of a wide line.
 void fillPathSpans(SpanList &out, const SpanClip &clip, const PathPoint *points, int count, bool winding);
+// A convex polygon with points anywhere (the pieces of wide lines): the same pixels, found faster.
+void fillConvexSpans(SpanList &out, const SpanClip &clip, const PathPoint *points, int count);

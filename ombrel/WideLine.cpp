@@ -4,7 +4,9 @@
 #include "ombrel/PolygonSpans.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -47,7 +49,7 @@ void fillBand(SpanList &out, const SpanClip &clip, const Piece &p, double from, 
                                {b.x + p.normal.x, b.y + p.normal.y},
                                {b.x - p.normal.x, b.y - p.normal.y},
                                {a.x - p.normal.x, a.y - p.normal.y}};
-    fillPathSpans(out, clip, quad, 4, false);
+    fillConvexSpans(out, clip, quad, 4);
 }
 
 // The cap at distance `at` along the piece; butt and projecting caps are part of the band.
@@ -77,11 +79,11 @@ void fillJoin(SpanList &out, const SpanClip &clip, int join, const Piece &in, co
         const double scale = 1 / (1 - cosAngle); // 1 + the normals' dot product, over half squared
         const Vec tip{at.x + side * (in.normal.x + next.normal.x) * scale, at.y + side * (in.normal.y + next.normal.y) * scale};
         const PathPoint quad[4] = {{at.x, at.y}, {c1.x, c1.y}, {tip.x, tip.y}, {c2.x, c2.y}};
-        fillPathSpans(out, clip, quad, 4, false);
+        fillConvexSpans(out, clip, quad, 4);
         return;
     }
     const PathPoint triangle[3] = {{at.x, at.y}, {c1.x, c1.y}, {c2.x, c2.y}};
-    fillPathSpans(out, clip, triangle, 3, false);
+    fillConvexSpans(out, clip, triangle, 3);
 }
 
 // A line of one point: a disc for round caps, a square for projecting ones, nothing for butt.
@@ -92,13 +94,15 @@ void fillDot(SpanList &out, const SpanClip &clip, int cap, LinePoint at, double 
     } else if (cap == kCapProjecting) {
         const PathPoint square[4] = {{at.x - half, at.y - half}, {at.x + half, at.y - half}, {at.x + half, at.y + half},
                                      {at.x - half, at.y + half}};
-        fillPathSpans(out, clip, square, 4, false);
+        fillConvexSpans(out, clip, square, 4);
     }
 }
 
 } // namespace
 
-void fillDiscSpans(SpanList &out, const SpanClip &clip, double cx, double cy, double diameter)
+namespace {
+
+void discRows(SpanList &out, const SpanClip &clip, double cx, double cy, double diameter)
 {
     const double r = diameter / 2, rr = r * r;
     const int from = std::max(int(std::ceil(cy - r - kOn)), clip.top);
@@ -115,6 +119,33 @@ void fillDiscSpans(SpanList &out, const SpanClip &clip, double cx, double cy, do
         const int left = std::max(int(std::ceil(cx - h - kOn)), clip.left);
         const int right = std::min(int(std::ceil(cx + h - kOn)), clip.right);
         out.add(y, left, right - left);
+    }
+}
+
+} // namespace
+
+void fillDiscSpans(SpanList &out, const SpanClip &clip, double cx, double cy, double diameter)
+{
+    // Line ends and joins sit on whole pixels: their discs are one shape per width, moved.
+    thread_local SpanList shape;
+    thread_local double shapeDiameter = -1;
+    if (cx != std::floor(cx) || cy != std::floor(cy) || std::fabs(cx) > 1e6 || std::fabs(cy) > 1e6) {
+        discRows(out, clip, cx, cy, diameter);
+        return;
+    }
+    SpanList &disc = shape;
+    if (shapeDiameter != diameter) {
+        disc.clear();
+        discRows(disc, {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2}, 0, 0, diameter);
+        shapeDiameter = diameter;
+    }
+    const int x = int(cx), y = int(cy);
+    for (const OmbrelSpan &s : disc.spans()) {
+        const int row = s.y + y;
+        if (row < clip.top || row >= clip.bottom)
+            continue;
+        const int left = std::max(s.x + x, clip.left), right = std::min(s.x + x + s.width, clip.right);
+        out.add(row, left, right - left);
     }
 }
 

@@ -101,10 +101,23 @@ long zeroWidthSegment(const LineSpans &out, const SpanClip &clip, int x1, int y1
     int a = int(a1 + sa * kFrom), c = int(c1 + sc * m);
     int64_t count = kTo - kFrom + 1;
     if (xMajor) {
-        // Runs along rows: each ends where the error term steps to the next row.
+        // Runs along rows: each ends where the error term steps to the next row. After the first row the
+        // error is below twoMinor, so each run is the whole quotient or one more.
+        const int64_t whole = twoMinor == 0 ? count : twoMajor / twoMinor;
+        bool first = true;
         while (count > 0) {
             // Pixels left in this row: steps until r + twoMinor * steps reaches twoMajor.
-            int64_t inRow = twoMinor == 0 ? count : (twoMajor - r + twoMinor - 1) / twoMinor;
+            int64_t inRow;
+            if (twoMinor == 0) {
+                inRow = count;
+            } else if (first) {
+                inRow = (twoMajor - r + twoMinor - 1) / twoMinor;
+                first = false;
+            } else {
+                inRow = whole;
+                if (r + twoMinor * inRow < twoMajor)
+                    inRow++;
+            }
             inRow = std::min(inRow, count);
             emit.run(c, sa > 0 ? a : a - int(inRow) + 1, int(inRow), sa < 0);
             a += sa * int(inRow);
