@@ -1,4 +1,4 @@
-// Points, lines, segments and polygons.
+// Lines, segments and polygons.
 #include "ombrel/drawing_private.h"
 
 #include "platform/RasterBlend.h"
@@ -13,60 +13,6 @@
 #include <vector>
 
 namespace {
-
-// X positions of a point list, the later ones relative to their predecessor in CoordModePrevious.
-std::vector<QPoint> absolute_points(const XPoint *points, int count, int mode)
-{
-    std::vector<QPoint> result;
-    result.reserve(size_t(count));
-    for (int i = 0; i < count; i++) {
-        QPoint p(points[i].x, points[i].y);
-        if (mode == CoordModePrevious && i > 0)
-            p += result.back();
-        result.push_back(p);
-    }
-    return result;
-}
-
-// Returns the device rectangle of the points it painted.
-template <GraphicsContext::BlendMode Mode>
-QRect put_points(GraphicsContext *context, int column, int row, const XPoint *points, int count, int mode, uint32_t argb)
-{
-    const int width = context->width(), height = context->height();
-    int left = width, top = height, right = -1, bottom = -1;
-    int x = 0, y = 0;
-    for (int i = 0; i < count; i++) {
-        if (mode == CoordModePrevious && i > 0) {
-            x += points[i].x;
-            y += points[i].y;
-        } else {
-            x = points[i].x;
-            y = points[i].y;
-        }
-        int px = column + x, py = row + y;
-        if (unsigned(px) < unsigned(width) && unsigned(py) < unsigned(height)) {
-            uint32_t *pixel = context->scanLine(py) + px;
-            *pixel = GraphicsContext::blendPixel(*pixel, argb, Mode);
-            left = std::min(left, px), right = std::max(right, px);
-            top = std::min(top, py), bottom = std::max(bottom, py);
-        }
-    }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-// Points straight into the pixels, when neither a clip nor a translucent color is involved.
-bool draw_points_fast(Drawable d, GC gc, const XPoint *points, int count, int mode, uint32_t argb)
-{
-    int column, row;
-    if (gc->gcv.clip_mask || d->context->hasClip() || !device_origin(d, &column, &row))
-        return false;
-    QRect painted;
-    RasterBlend::withMode(blend_mode_for_function(gc->gcv.function), [&](auto blend) {
-        painted = put_points<decltype(blend)::value>(d->context, column, row, points, count, mode, argb);
-    });
-    d->context->addDamage(painted);
-    return true;
-}
 
 // X's pixel centres, in the drawable's context: pixel (x, y) is centred half a pixel in from its corner.
 double centre_x(Drawable d, int x) { return context_x(d, x + 0.5); }
@@ -114,19 +60,19 @@ SpanClip drawable_clip(Drawable d)
     return {0, 0, int(d->frame.size.width), int(d->frame.size.height)};
 }
 
-// The GC's dash pattern, or null for LineSolid.
-const DashPattern *gc_dashes(GC)
-{
-    return nullptr;
-}
-
 // The pixels of one line request, gathered as X paints them and painted under the GC.
 class LineRequest {
 public:
     LineRequest(Display *dpy, Drawable d, GC gc)
-        : m_dpy(dpy), m_d(d), m_gc(gc), m_clip(drawable_clip(d)), m_dash(gc_dashes(gc)),
+        : m_dpy(dpy), m_d(d), m_gc(gc), m_clip(drawable_clip(d)),
           m_style{gc->gcv.line_width, gc->gcv.cap_style, gc->gcv.join_style}
     {
+        if (gc->gcv.line_style != LineSolid) {
+            m_pattern.dashes = gc_dashes(gc);
+            m_pattern.offset = gc->gcv.dash_offset;
+            m_pattern.doubleDash = gc->gcv.line_style == LineDoubleDash;
+            m_dash = &m_pattern;
+        }
         m_out.on = &m_on;
         m_out.dash = m_dash;
         if (m_dash && m_dash->doubleDash) {
@@ -186,7 +132,8 @@ private:
     Drawable m_d;
     GC m_gc;
     SpanClip m_clip;
-    const DashPattern *m_dash;
+    DashPattern m_pattern;
+    const DashPattern *m_dash = nullptr; // null for LineSolid
     WideLineStyle m_style;
     SpanList m_on, m_off;
     LineSpans m_out;
@@ -206,45 +153,6 @@ std::vector<LinePoint> line_points(const XPoint *points, int count, int mode)
 }
 
 } // namespace
-
-int XDrawPoint(Display *dpy, Drawable d, GC gc, int x, int y)
-{
-    // The most common call of all, an opaque point in GXcopy, straight into the pixels.
-    const unsigned long pixel = gc->gcv.foreground;
-    int column, row;
-    if (gc->gcv.function == GXcopy && gc->depth != 1 && (pixel >> 24) == 0xff && pixel <= 0xfffffffful &&
-        !gc->gcv.clip_mask && !d->context->hasClip() && device_origin(d, &column, &row)) {
-        const int px = column + short(x), py = row + short(y);
-        GraphicsContext *context = d->context;
-        if (unsigned(px) < unsigned(context->width()) && unsigned(py) < unsigned(context->height())) {
-            context->scanLine(py)[px] = uint32_t(pixel);
-            context->addDamage(QRect(px, py, 1, 1));
-        }
-        drawable_changed(d);
-        return 0;
-    }
-    XPoint p{short(x), short(y)};
-    return XDrawPoints(dpy, d, gc, &p, 1, CoordModeOrigin);
-}
-
-// Points paint the foreground as an opaque pixel, even under the constant functions.
-int XDrawPoints(Display *, Drawable d, GC gc, XPoint *points, int count, int mode)
-{
-    if (count <= 0 || !points)
-        return 0; // a negative count draws nothing, as does none
-    check_pixel(constant_function_pixel(gc, gc->gcv.foreground), gc->depth, gc->gcv.alpha_allowed_p);
-    uint32_t argb = pixel_to_argb(gc->gcv.foreground, gc->depth);
-    if (!draw_points_fast(d, gc, points, count, mode, argb)) {
-        push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, true);
-        QImage dot(1, 1, QImage::Format_RGB32);
-        dot.setPixel(0, 0, argb);
-        for (const QPoint &p : absolute_points(points, count, mode))
-            d->context->drawImage(QRectF(context_x(d, p.x()), context_y(d, p.y()) - 1, 1, 1), dot);
-        pop_gc(d);
-    }
-    drawable_changed(d);
-    return 0;
-}
 
 int XDrawLine(Display *dpy, Drawable d, GC gc, int x1, int y1, int x2, int y2)
 {
