@@ -149,8 +149,48 @@ void fillDiscSpans(SpanList &out, const SpanClip &clip, double cx, double cy, do
     }
 }
 
-void wideLineSpans(const LineSpans &out, const SpanClip &clip, const WideLineStyle &style, const LinePoint *points,
-                   int count)
+namespace {
+
+// Adds the spans of one line to out with each pixel once, row by row: the pieces come as runs of rows each,
+// so a count by row and a few spans per row to order beat sorting them all.
+void addNormalized(const SpanList &pieces, SpanList &out)
+{
+    const std::vector<OmbrelSpan> &spans = pieces.spans();
+    if (spans.empty())
+        return;
+    int top = spans[0].y, bottom = top;
+    for (const OmbrelSpan &s : spans)
+        top = std::min(top, s.y), bottom = std::max(bottom, s.y);
+    thread_local std::vector<int> starts;
+    thread_local std::vector<OmbrelSpan> byRow;
+    starts.assign(size_t(bottom - top) + 2, 0);
+    for (const OmbrelSpan &s : spans)
+        starts[size_t(s.y - top) + 1]++;
+    for (size_t r = 1; r < starts.size(); r++)
+        starts[r] += starts[r - 1];
+    byRow.resize(spans.size());
+    {
+        thread_local std::vector<int> next;
+        next.assign(starts.begin(), starts.end() - 1);
+        for (const OmbrelSpan &s : spans)
+            byRow[size_t(next[size_t(s.y - top)]++)] = s;
+    }
+    for (size_t r = 0; r + 1 < starts.size(); r++) {
+        OmbrelSpan *row = byRow.data() + starts[r], *end = byRow.data() + starts[r + 1];
+        for (OmbrelSpan *a = row + 1; a < end; a++) // a few spans: insertion sort by x
+            for (OmbrelSpan *b = a; b > row && b->x < (b - 1)->x; b--)
+                std::swap(*b, *(b - 1));
+        for (OmbrelSpan *a = row; a < end;) {
+            int from = a->x, to = a->x + a->width;
+            for (a++; a < end && a->x <= to; a++)
+                to = std::max(to, a->x + a->width);
+            out.add(row->y, from, to - from);
+        }
+    }
+}
+
+void wideLinePieces(const LineSpans &out, const SpanClip &clip, const WideLineStyle &style, const LinePoint *points,
+                    int count)
 {
     if (count <= 0)
         return;
@@ -245,4 +285,18 @@ void wideLineSpans(const LineSpans &out, const SpanClip &clip, const WideLineSty
             }
         }
     }
+}
+
+} // namespace
+
+void wideLineSpans(const LineSpans &out, const SpanClip &clip, const WideLineStyle &style, const LinePoint *points,
+                   int count)
+{
+    thread_local SpanList on, off;
+    on.clear();
+    off.clear();
+    wideLinePieces(LineSpans{&on, out.off ? &off : nullptr, out.dash, {}}, clip, style, points, count);
+    addNormalized(on, *out.on);
+    if (out.off)
+        addNormalized(off, *out.off);
 }

@@ -12,8 +12,7 @@ struct WideLineStyle {
 };
 
 // One connected wide line through points (absolute); a line whose last point is its first closes with
-// a join instead of caps. Spans are added unnormalized: the caller normalizes each list before painting,
-// so that each pixel is painted once.
+// a join instead of caps. Each list receives the line's pixels once, row by row.
 void wideLineSpans(const LineSpans &out, const SpanClip &clip, const WideLineStyle &style, const LinePoint *points,
                    int count);
 

@@ -65,7 +65,7 @@ class LineRequest {
 public:
     LineRequest(Display *dpy, Drawable d, GC gc)
         : m_dpy(dpy), m_d(d), m_gc(gc), m_clip(drawable_clip(d)),
-          m_style{gc->gcv.line_width, gc->gcv.cap_style, gc->gcv.join_style}
+          m_style{gc->gcv.line_width, gc->gcv.cap_style, gc->gcv.join_style}, m_on(scratch(0)), m_off(scratch(1))
     {
         if (gc->gcv.line_style != LineSolid) {
             m_pattern.dashes = gc_dashes(gc);
@@ -92,11 +92,7 @@ public:
             return;
         }
         // Within one line each pixel is painted once; separate lines may paint a pixel again.
-        SpanList on, off;
-        LineSpans out{&on, m_out.off ? &off : nullptr, m_dash, {}};
-        wideLineSpans(out, m_clip, m_style, points, count);
-        append(on, m_on);
-        append(off, m_off);
+        wideLineSpans(m_out, m_clip, m_style, points, count);
         if (m_out.off)
             paint(); // where double-dashed lines cross, the later one is painted over the earlier
     }
@@ -113,11 +109,12 @@ public:
     }
 
 private:
-    static void append(SpanList &line, SpanList &to)
+    // The lists of the request being drawn, kept from one request to the next with their memory.
+    static SpanList &scratch(int which)
     {
-        line.normalize();
-        for (const OmbrelSpan &s : line.spans())
-            to.add(s.y, s.x, s.width);
+        thread_local SpanList lists[2];
+        lists[which].clear();
+        return lists[which];
     }
     void paint()
     {
@@ -135,7 +132,7 @@ private:
     DashPattern m_pattern;
     const DashPattern *m_dash = nullptr; // null for LineSolid
     WideLineStyle m_style;
-    SpanList m_on, m_off;
+    SpanList &m_on, &m_off;
     LineSpans m_out;
 };
 
