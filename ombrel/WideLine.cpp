@@ -52,11 +52,15 @@ void fillBand(SpanList &out, const SpanClip &clip, const Piece &p, double from, 
     fillConvexSpans(out, clip, quad, 4);
 }
 
-// The cap at distance `at` along the piece; butt and projecting caps are part of the band.
-void fillCap(SpanList &out, const SpanClip &clip, int cap, const Piece &p, double at, double half)
+void fillHalfDisc(SpanList &out, const SpanClip &clip, double cx, double cy, double diameter, Vec outward);
+
+// The cap at distance `at` along the piece, facing outward (+1 along the piece, -1 back); butt and projecting
+// caps are part of the band.
+void fillCap(SpanList &out, const SpanClip &clip, int cap, const Piece &p, double at, double half, double outward)
 {
     if (cap == kCapRound)
-        fillDiscSpans(out, clip, p.a.x + p.dir.x * at, p.a.y + p.dir.y * at, 2 * half);
+        fillHalfDisc(out, clip, p.a.x + p.dir.x * at, p.a.y + p.dir.y * at, 2 * half,
+                     {p.dir.x * outward, p.dir.y * outward});
 }
 
 // The join at the end of `in` where `next` begins.
@@ -119,6 +123,29 @@ void discRows(SpanList &out, const SpanClip &clip, double cx, double cy, double 
         const int left = std::max(int(std::ceil(cx - h - kOn)), clip.left);
         const int right = std::min(int(std::ceil(cx + h - kOn)), clip.right);
         out.add(y, left, right - left);
+    }
+}
+
+// The half of a disc on the outward side of the line through its centre across `outward` (a unit vector):
+// a round cap, which reaches no further back than the end it caps.
+void fillHalfDisc(SpanList &out, const SpanClip &clip, double cx, double cy, double diameter, Vec outward)
+{
+    thread_local SpanList disc;
+    disc.clear();
+    discRows(disc, clip, cx, cy, diameter);
+    for (const OmbrelSpan &s : disc.spans()) {
+        // Pixels x of row y with (x - cx) * outward.x + (y - cy) * outward.y >= 0.
+        const double across = (s.y - cy) * outward.y;
+        int left = s.x, right = s.x + s.width;
+        if (std::fabs(outward.x) < kOn) {
+            if (across < -kOn)
+                continue;
+        } else if (outward.x > 0) {
+            left = std::max(left, int(std::ceil(cx - across / outward.x - kOn)));
+        } else {
+            right = std::min(right, int(std::floor(cx - across / outward.x + kOn)) + 1);
+        }
+        out.add(s.y, left, right - left);
     }
 }
 
@@ -223,8 +250,8 @@ void wideLinePieces(const LineSpans &out, const SpanClip &clip, const WideLineSt
                 fillJoin(spans, clip, style.join, p, pieces[(i + 1) % n], half);
         }
         if (!closed) {
-            fillCap(spans, clip, style.cap, pieces[0], 0, half);
-            fillCap(spans, clip, style.cap, pieces[n - 1], pieces[n - 1].length, half);
+            fillCap(spans, clip, style.cap, pieces[0], 0, half, -1);
+            fillCap(spans, clip, style.cap, pieces[n - 1], pieces[n - 1].length, half, 1);
         }
         return;
     }
@@ -261,9 +288,9 @@ void wideLinePieces(const LineSpans &out, const SpanClip &clip, const WideLineSt
                 const double after = endCap == kCapProjecting ? half : 0;
                 fillBand(*list, clip, p, start - before, end + after);
                 if (startCap >= 0)
-                    fillCap(*list, clip, startCap, p, start, half);
+                    fillCap(*list, clip, startCap, p, start, half, -1);
                 if (endCap >= 0)
-                    fillCap(*list, clip, endCap, p, end, half);
+                    fillCap(*list, clip, endCap, p, end, half, 1);
                 if (reachesEnd && (i + 1 < n || closed))
                     fillJoin(*list, clip, style.join, p, pieces[(i + 1) % n], half);
             }
