@@ -259,7 +259,8 @@ void wideLinePieces(const LineSpans &out, const SpanClip &clip, const WideLineSt
     const DashPattern &pattern = *out.dash;
     const int period = pattern.period();
     std::vector<double> bounds; // dash boundaries along the whole line
-    double position = pattern.offset % std::max(period, 1); // where along the pattern the line starts
+    const int wrap = std::max(period, 1);
+    double position = (pattern.offset % wrap + wrap) % wrap; // where along the pattern the line starts
     size_t index = 0;
     bool even = true;
     double remaining = pattern.dashes[0];
