@@ -1,13 +1,10 @@
 // Lines, segments and polygons.
 #include "ombrel/drawing_private.h"
 
-#include "platform/RasterBlend.h"
 #include "ombrel/PolygonSpans.h"
 #include "ombrel/RasterLine.h"
 #include "ombrel/Spans.h"
 #include "ombrel/WideLine.h"
-
-#include <QImage>
 
 #include <algorithm>
 #include <vector>
