@@ -64,9 +64,24 @@ void fillCap(SpanList &out, const SpanClip &clip, int cap, const Piece &p, doubl
 }
 
 // The join at the end of `in` where `next` begins.
-void fillJoin(SpanList &out, const SpanClip &clip, int join, const Piece &in, const Piece &next, double half)
+void fillJoin(SpanList &out, const SpanClip &clip, const WideLineStyle &style, const Piece &in, const Piece &next,
+              double half)
 {
     const Vec at = in.b;
+    const int join = style.join;
+    if (style.easyWidthOne) {
+        // The server leaves the join to the lines when either of them runs right (or straight down) from it,
+        // and draws the one joint pixel for round and bevel joins.
+        if (next.dir.x > 0 || (next.dir.x == 0 && next.dir.y > 0) || in.dir.x < 0 || (in.dir.x == 0 && in.dir.y < 0))
+            return;
+        if (join != kJoinRound && in.dir.x * next.dir.y - in.dir.y * next.dir.x == 0)
+            return;
+        if (join != kJoinMiter) {
+            if (clip.contains(int(at.x), int(at.y)))
+                out.add(int(at.y), int(at.x), 1);
+            return;
+        }
+    }
     if (join == kJoinRound) {
         fillDiscSpans(out, clip, at.x, at.y, 2 * half);
         return;
@@ -247,7 +262,7 @@ void wideLinePieces(const LineSpans &out, const SpanClip &clip, const WideLineSt
             const double after = !closed && i == n - 1 && style.cap == kCapProjecting ? half : 0;
             fillBand(spans, clip, p, -before, p.length + after);
             if (i + 1 < n || closed)
-                fillJoin(spans, clip, style.join, p, pieces[(i + 1) % n], half);
+                fillJoin(spans, clip, style, p, pieces[(i + 1) % n], half);
         }
         if (!closed) {
             fillCap(spans, clip, style.cap, pieces[0], 0, half, -1);
@@ -293,7 +308,7 @@ void wideLinePieces(const LineSpans &out, const SpanClip &clip, const WideLineSt
                 if (endCap >= 0)
                     fillCap(*list, clip, endCap, p, end, half, 1);
                 if (reachesEnd && (i + 1 < n || closed))
-                    fillJoin(*list, clip, style.join, p, pieces[(i + 1) % n], half);
+                    fillJoin(*list, clip, style, p, pieces[(i + 1) % n], half);
             }
             if (!reachesEnd) {
                 remaining -= end - start;

@@ -62,7 +62,9 @@ class LineRequest {
 public:
     LineRequest(Display *dpy, Drawable d, GC gc)
         : m_dpy(dpy), m_d(d), m_gc(gc), m_clip(drawable_clip(d)),
-          m_style{gc->gcv.line_width, gc->gcv.cap_style, gc->gcv.join_style}, m_on(scratch(0)), m_off(scratch(1))
+          m_style{gc->gcv.line_width, gc->gcv.cap_style, gc->gcv.join_style,
+                  gc->gcv.line_width == 1 && function_repaints_alike(gc->gcv.function)},
+          m_on(scratch(0)), m_off(scratch(1))
     {
         if (gc->gcv.line_style != LineSolid) {
             m_pattern.dashes = gc_dashes(gc);
