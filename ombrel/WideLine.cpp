@@ -309,6 +309,8 @@ void wideLinePieces(const LineSpans &out, const SpanClip &clip, const WideLineSt
                     fillCap(*list, clip, endCap, p, end, half, 1);
                 if (reachesEnd && (i + 1 < n || closed))
                     fillJoin(*list, clip, style, p, pieces[(i + 1) % n], half);
+                if (out.flush)
+                    out.flush();
             }
             if (!reachesEnd) {
                 remaining -= end - start;
@@ -338,8 +340,21 @@ void wideLineSpans(const LineSpans &out, const SpanClip &clip, const WideLineSty
     thread_local SpanList on, off;
     on.clear();
     off.clear();
-    wideLinePieces(LineSpans{&on, out.off ? &off : nullptr, out.dash, {}}, clip, style, points, count);
-    addNormalized(on, *out.on);
-    if (out.off)
-        addNormalized(off, *out.off);
+    const auto hand = [&] {
+        addNormalized(on, *out.on);
+        if (out.off)
+            addNormalized(off, *out.off);
+    };
+    // Flushed, each dash is handed over (and painted) as it is drawn.
+    std::function<void()> flush;
+    if (out.flush) {
+        flush = [&] {
+            hand();
+            on.clear();
+            off.clear();
+            out.flush();
+        };
+    }
+    wideLinePieces(LineSpans{&on, out.off ? &off : nullptr, out.dash, flush}, clip, style, points, count);
+    hand();
 }

@@ -74,6 +74,7 @@ public:
         }
         m_out.on = &m_on;
         m_out.dash = m_dash;
+        m_easy = function_repaints_alike(gc->gcv.function);
         if (m_dash && m_dash->doubleDash) {
             m_out.off = &m_off;
             // Zero-width double dashes are painted segment by segment, in the order the server paints them.
@@ -91,9 +92,20 @@ public:
             return;
         }
         // Within one line each pixel is painted once; separate lines may paint a pixel again.
-        wideLineSpans(m_out, m_clip, m_style, points, count);
-        if (m_out.off)
-            paint(); // where double-dashed lines cross, the later one is painted over the earlier
+        if (!m_out.off) {
+            wideLineSpans(m_out, m_clip, m_style, points, count);
+            return;
+        }
+        // Double dashes: where the server need not keep each pixel to once (a function that repaints alike, or
+        // a lone segment without round caps) it paints each dash as it draws it, so a later dash covers an
+        // earlier one; otherwise it paints a line's odd dashes, then its even ones.
+        const bool inOrder = m_easy || (count < 3 && m_style.cap != CapRound);
+        m_oddFirst = !inOrder;
+        LineSpans out = m_out;
+        if (inOrder)
+            out.flush = [this] { paint(); };
+        wideLineSpans(out, m_clip, m_style, points, count);
+        paint();
     }
     void segment(int x1, int y1, int x2, int y2)
     {
@@ -117,9 +129,11 @@ private:
     }
     void paint()
     {
-        // Where the dashes of a wide line overlap at its joins, the odd ones are painted last, as the server does.
+        if (m_oddFirst)
+            paint_spans(m_dpy, m_d, m_gc, m_off, SpanPixel::Background);
         paint_spans(m_dpy, m_d, m_gc, m_on, SpanPixel::Foreground);
-        paint_spans(m_dpy, m_d, m_gc, m_off, SpanPixel::Background);
+        if (!m_oddFirst)
+            paint_spans(m_dpy, m_d, m_gc, m_off, SpanPixel::Background);
         m_on.clear();
         m_off.clear();
     }
@@ -130,6 +144,8 @@ private:
     SpanClip m_clip;
     DashPattern m_pattern;
     const DashPattern *m_dash = nullptr; // null for LineSolid
+    bool m_easy = true;      // the GC's function repaints a pixel alike
+    bool m_oddFirst = false; // double dashes: the odd ones are painted before the even ones
     WideLineStyle m_style;
     SpanList &m_on, &m_off;
     LineSpans m_out;
