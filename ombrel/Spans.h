@@ -19,8 +19,13 @@ class SpanList {
 public:
     void add(int y, int x, int width)
     {
-        if (width > 0)
-            m_spans.push_back({y, x, width});
+        if (width > 0) {
+            // Field by field: a span built whole on the stack and copied in stalls on the copy.
+            OmbrelSpan &s = m_spans.emplace_back();
+            s.y = y;
+            s.x = x;
+            s.width = width;
+        }
     }
     // Sorts by row, then x, and merges spans that overlap or touch: afterwards each pixel appears once,
     // as X requires for the pixels of one wide line, polygon or arc.

@@ -112,10 +112,16 @@ TEST(Drawing, RectanglesAndPointsCoverExactlyTheirPixels)
     EXPECT_EQ(c.painted(), (std::set<std::pair<int, int>>{{0, 0}, {10, 10}, {11, 12}}));
 }
 
-TEST(Drawing, ZeroLengthWideLineIsADot)
+// A line from a point to itself: X paints a square for projecting caps, a disc for round ones and nothing for
+// butt ones when wide, and the one pixel when thin.
+TEST(Drawing, ZeroLengthLines)
 {
     Canvas c;
     XSetLineAttributes(c.t.dpy, c.gc, 5, LineSolid, CapButt, JoinMiter);
+    XDrawLine(c.t.dpy, c.p, c.gc, 10, 10, 10, 10);
+    EXPECT_TRUE(c.painted().empty());
+
+    XSetLineAttributes(c.t.dpy, c.gc, 5, LineSolid, CapProjecting, JoinMiter);
     XDrawLine(c.t.dpy, c.p, c.gc, 10, 10, 10, 10);
     EXPECT_EQ(c.painted(), block(8, 8, 5, 5));
 
@@ -129,10 +135,13 @@ TEST(Drawing, ZeroLengthWideLineIsADot)
     for (auto [x, y] : disc) // symmetric about the point
         EXPECT_TRUE(disc.count({20 - x, y}) && disc.count({x, 20 - y}));
 
-    c.clear(kBlack);
-    XSetLineAttributes(c.t.dpy, c.gc, 0, LineSolid, CapButt, JoinMiter);
-    XDrawLine(c.t.dpy, c.p, c.gc, 10, 10, 10, 10);
-    EXPECT_TRUE(c.painted().empty());
+    for (int cap : {CapButt, CapNotLast}) {
+        c.clear(kBlack);
+        XSetForeground(c.t.dpy, c.gc, kWhite);
+        XSetLineAttributes(c.t.dpy, c.gc, 0, LineSolid, cap, JoinMiter);
+        XDrawLine(c.t.dpy, c.p, c.gc, 10, 10, 10, 10);
+        EXPECT_EQ(c.painted(), cap == CapButt ? block(10, 10, 1, 1) : decltype(c.painted()){}) << cap;
+    }
 }
 
 // The functions combine source and destination bit by bit, the alpha byte untouched.

@@ -36,7 +36,7 @@ Pictures draw_both_ways(int function, bool antialias, int line_width, int cap,
         if (clipped) {
             Pixmap mask = XCreatePixmap(t.dpy, p, kSize, kSize, 1);
             GC mgc = XCreateGC(t.dpy, mask, 0, nullptr);
-            XSetForeground(t.dpy, mgc, 1);
+            XSetForeground(t.dpy, mgc, 1); // X's GCs start with foreground 0
             XFillRectangle(t.dpy, mask, mgc, 0, 0, kSize, kSize);
             XSetClipMask(t.dpy, gc, mask);
             XFreeGC(t.dpy, mgc);
@@ -106,7 +106,8 @@ TEST(RasterPaths, ThinLinesAgreeWithTheGeneralPainter)
             double ink = 0;
             for (int y = 0; y < kSize; y++)
                 for (int x = 0; x < kSize; x++) {
-                    const double away = distance_to_segment(x + 0.5, y + 0.5, x1 - ex, y1 - ey, x2 + ex, y2 + ey);
+                    // Smoothed lines run through X's pixel centres, which lie at integer coordinates.
+                    const double away = distance_to_segment(x, y, x1 - ex, y1 - ey, x2 + ex, y2 + ey);
                     const uint32_t direct = p.direct[size_t(y * kSize + x)];
                     if (away > 1.5) {
                         ASSERT_TRUE(direct == kBackground && p.general[size_t(y * kSize + x)] == kBackground)
@@ -174,10 +175,9 @@ TEST(RasterPaths, FilledEllipsesAgreeWithTheGeneralPainter)
     }
 }
 
-// Strokes run along pixel edges: a thin antialiased line along a row or a column covers the two rows (or
-// columns) beside it at half weight between its ends, and nothing else. A line off by half a pixel lies
-// wholly in one of them instead.
-TEST(RasterPaths, ThinAxisLinesLieOnPixelEdges)
+// Smoothed strokes run through X's pixel centres: a thin line along a row or a column lights that row (or
+// column) at full weight between its ends, its butt ends half a pixel, and nothing else.
+TEST(RasterPaths, ThinSmoothedAxisLinesLieOnPixelCentres)
 {
     struct Case { int x1, y1, x2, y2; } cases[] = {{4, 10, 20, 10}, {10, 4, 10, 20}, {20, 30, 5, 30}, {30, 40, 30, 6}};
     for (const Case &c : cases) {
@@ -192,13 +192,14 @@ TEST(RasterPaths, ThinAxisLinesLieOnPixelEdges)
                     const int along = horizontal ? x : y, across = horizontal ? y : x;
                     const int from = horizontal ? std::min(c.x1, c.x2) : std::min(c.y1, c.y2);
                     const int to = horizontal ? std::max(c.x1, c.x2) : std::max(c.y1, c.y2);
-                    const int edge = horizontal ? c.y1 : c.x1;
-                    const bool beside = across == edge - 1 || across == edge;
+                    const int row = horizontal ? c.y1 : c.x1;
                     const uint32_t pixel = (*picture)[size_t(y * kSize + x)];
                     const char *which = picture == &p.direct ? " direct" : " general";
-                    if (beside && along >= from && along < to) {
+                    if (across == row && along > from && along < to) {
+                        ASSERT_LE(channel_difference(pixel, kForeground), 1) << x << "," << y << which;
+                    } else if (across == row && (along == from || along == to)) {
                         ASSERT_LE(channel_difference(pixel, 0xff808080), 1) << x << "," << y << which;
-                    } else if (!beside || along < from - 1 || along > to) {
+                    } else {
                         ASSERT_EQ(pixel, kBackground) << x << "," << y << which;
                     }
                 }
