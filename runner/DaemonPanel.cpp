@@ -147,14 +147,17 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
     m_chosen->setMaximumHeight(row * 6 + 2 * m_chosen->frameWidth());
     form->addRow(tr("Savers to choose from:"), m_chosen);
 
+    // A note, when there is one, goes under its boxes: beside them it would squeeze them.
     auto withNote = [](QWidget *box, QLabel *note, QWidget *more = nullptr) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(box);
+        auto *boxes = new QHBoxLayout;
+        boxes->addWidget(box, 1);
         if (more)
-            row->addWidget(more);
-        row->addWidget(note, 1);
+            boxes->addWidget(more, 1);
+        auto *rows = new QVBoxLayout;
+        rows->addLayout(boxes);
+        rows->addWidget(note);
         note->setWordWrap(true);
-        return row;
+        return rows;
     };
     m_blank = new MinutesBox(QT_TRANSLATE_NOOP("DaemonPanel", "%n minute(s) after the saver starts"), 0, never);
     m_blank->setObjectName("blank");
@@ -363,14 +366,14 @@ void DaemonPanel::refreshStatus()
 QString DaemonPanel::idleSourceWords(const QString &source)
 {
     if (source.startsWith("none"))
-        return tr("nowhere: this session tells no idle time, so the saver starts only when asked");
+        return tr("this session tells no idle time, so the saver starts only when asked");
     if (source.startsWith("X11"))
-        return tr("the X server's idle time");
+        return tr("idle time from the X server");
     if (source.contains("Mutter") || source.contains("GNOME"))
-        return tr("GNOME's idle monitor");
+        return tr("idle time from GNOME");
     if (source.contains("idle"))
-        return tr("the Wayland compositor's idle notices");
-    return source;
+        return tr("idle time from the Wayland compositor");
+    return safeText(source, IdleDaemon::kNameLength);
 }
 
 void DaemonPanel::showStatus(bool running, const QJsonObject &detail)
@@ -409,14 +412,15 @@ void DaemonPanel::showStatus(bool running, const QJsonObject &detail)
         text = tr("Waiting for the computer to be idle");
     else
         text = tr("Started, but no saver could run (see the log)");
+    text += " \u00b7 " + idleSourceWords(detail.value("idleSource").toString());
     const QString lock = detail.value("lock").toString();
     if (lock == "locked")
-        text += " \u00b7 " + tr("the session is locked");
+        text += "\n" + tr("The session is locked.");
     else if (lock == "failed")
         text += "\n" + tr("No screen locker answered; the screen is not locked (%1). Turn on your desktop's "
                           "screen lock, or install a locker such as xss-lock with i3lock.")
                            .arg(safeText(detail.value("lockProblem").toString(), 200));
     else if (lock == "unconfirmed")
         text += "\n" + tr("Asked the session to lock; nothing here can confirm that it did.");
-    m_status->setText(text + " \u00b7 " + tr("idle time from %1").arg(idleSourceWords(detail.value("idleSource").toString())));
+    m_status->setText(text);
 }

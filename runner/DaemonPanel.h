@@ -33,7 +33,7 @@ private:
     void updateEnabled();
     // The Savers tab's choice, as it stands now.
     void showChosenSaver();
-    // What gives the idle time, in words a user knows.
+    // Where the idle time comes from, in words a user knows.
     static QString idleSourceWords(const QString &source);
     // drowsel-daemon beside this program, else the one on PATH.
     QString daemonProgram() const;

@@ -136,7 +136,7 @@ TEST_F(DaemonPanelTest, OnAndOffWriteTheAutostartEntryAndStartOrEndTheDaemon)
     EXPECT_TRUE(autostartEnabled());
     EXPECT_TRUE(autostartText().contains("Exec=drowsel-daemon")) << autostartText().toStdString();
     ASSERT_TRUE(waitFor(daemonRunning, 20000)) << "no daemon was started";
-    const QString idle = " \u00b7 idle time from the X server's idle time";
+    const QString idle = " \u00b7 idle time from the X server";
     EXPECT_TRUE(waitFor([&] { return status->text() == "Waiting for the computer to be idle" + idle; }, 3000))
         << status->text().toStdString();
 
