@@ -42,6 +42,19 @@ bool isPlainValue(const QVariant &v)
 
 void doNothing(int) {}
 
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("not a regular file");
+}
+
 // Takes the lock on `fd`, waiting at most `timeoutMs` (a holder that never lets go, such as a stopped
 // process, must not hang every save); 0, or why not (EWOULDBLOCK: still held). The wait is flock's own,
 // which hands the lock over in turn, unlike polling; a timer on this thread interrupts it with a signal
@@ -140,37 +153,53 @@ QString whyNotStorable(const QString &key, const QVariant &value)
     return QStringLiteral("only booleans, numbers and texts are stored, not %1").arg(value.typeName());
 }
 
-ReadResult read(const QString &path)
+ReadResult::Status readPlainFile(const QString &path, QByteArray *text, QString *error)
 {
-    ReadResult r;
     QByteArray native = QFile::encodeName(path);
-    int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO put in the file's place would hold open() until some writer came.
+    int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) {
-            r.status = ReadResult::Missing;
-        } else {
-            r.status = ReadResult::Unreadable;
-            r.error = systemError(path);
-        }
-        return r;
+        if (errno == ENOENT)
+            return ReadResult::Missing;
+        *error = errno == ELOOP   ? path + ": a loop of symbolic links"
+                 : errno == ENXIO ? path + ": not a plain file (a socket or a device)"
+                                  : systemError(path);
+        return ReadResult::Unreadable;
     }
-    QByteArray text;
+    // Only a plain file is read; a FIFO, device or folder in its place is refused.
+    struct stat st;
+    const bool known = fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        *error = !known ? systemError(path) : path + ": not a plain file (" + kindOf(st.st_mode) + ")";
+        ::close(fd);
+        return ReadResult::Unreadable;
+    }
+    text->clear();
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            r.status = ReadResult::Unreadable;
-            r.error = systemError(path);
+            *error = systemError(path);
             ::close(fd);
-            return r;
+            return ReadResult::Unreadable;
         }
         if (n == 0)
             break;
-        text.append(buffer, n);
+        text->append(buffer, n);
     }
     ::close(fd);
+    return ReadResult::Ok;
+}
+
+ReadResult read(const QString &path)
+{
+    ReadResult r;
+    QByteArray text;
+    r.status = readPlainFile(path, &text, &r.error);
+    if (r.status != ReadResult::Ok)
+        return r;
     QString why;
     auto parsed = parse(text, &why, &r.dropped);
     if (!parsed) {
@@ -178,7 +207,6 @@ ReadResult read(const QString &path)
         r.error = why;
         return r;
     }
-    r.status = ReadResult::Ok;
     r.values = *parsed;
     return r;
 }

@@ -27,6 +27,9 @@ struct ReadResult {
     QStringList dropped; // keys of entries left out of an Ok read because they are not UTF-8
 };
 DROWSEL_PLATFORM_API ReadResult read(const QString &path);
+// The bytes of the plain file `path` names, read without blocking: Ok, Missing, or Unreadable with the
+// reason in `error` (anything but a regular file is refused: a FIFO, device, socket, folder or loop of links).
+DROWSEL_PLATFORM_API ReadResult::Status readPlainFile(const QString &path, QByteArray *text, QString *error);
 
 // The file `path` names once symbolic links are followed (it may not exist yet); nothing for a loop.
 DROWSEL_PLATFORM_API std::optional<QString> resolveLinks(const QString &path);

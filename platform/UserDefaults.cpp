@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
@@ -72,8 +73,12 @@ UserDefaults::FileStamp UserDefaults::stamp() const
 {
     FileStamp s;
     struct stat st;
-    if (::stat(m_nativePath.constData(), &st) != 0)
+    if (::stat(m_nativePath.constData(), &st) != 0) {
+        // Something is there that cannot be looked at (a loop of links): the read says what, once.
+        s.exists = errno != ENOENT && errno != ENOTDIR;
+        s.dev = dev_t(errno);
         return s;
+    }
     s.exists = true;
     s.dev = st.st_dev;
     s.ino = st.st_ino;
@@ -99,6 +104,7 @@ void UserDefaults::load()
     m_corrupt = false;
     m_unreadable = false;
     m_readError.clear();
+    m_fileProblem.clear();
     if (!m_stamp.exists)
         return;
     PreferencesFile::ReadResult r = PreferencesFile::read(m_path);
@@ -120,13 +126,17 @@ void UserDefaults::load()
     case PreferencesFile::ReadResult::Unreadable:
         m_unreadable = true;
         m_readError = r.error;
-        platform_log("warning: cannot read preferences file %s; using defaults, and it will not be saved over",
-                     qPrintable(r.error));
+        m_fileProblem = r.error;
+        if (m_reportsFileProblems)
+            platform_log("warning: cannot read preferences file %s; using defaults, and it will not be saved over",
+                         qPrintable(r.error));
         break;
     case PreferencesFile::ReadResult::Corrupt: {
         m_corrupt = true;
-        platform_log("%s: preferences file %s is not valid (%s); using defaults (it will be kept as %s.corrupt)",
-                     qPrintable(programName()), qPrintable(m_path), qPrintable(r.error), qPrintable(m_path));
+        m_fileProblem = QStringLiteral("%1 is not valid (%2)").arg(m_path, r.error);
+        if (m_reportsFileProblems)
+            platform_log("%s: preferences file %s is not valid (%s); using defaults (it will be kept as %s.corrupt)",
+                         qPrintable(programName()), qPrintable(m_path), qPrintable(r.error), qPrintable(m_path));
         break;
     }
     }
@@ -148,6 +158,12 @@ void UserDefaults::refreshIfChanged(bool force)
     m_stamp = now;
     m_loaded = true;
     load();
+}
+
+QString UserDefaults::fileProblem()
+{
+    refreshIfChanged();
+    return m_fileProblem;
 }
 
 void UserDefaults::registerDefaults(const QVariantMap &defaults)

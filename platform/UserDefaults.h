@@ -46,6 +46,12 @@ public:
     // The effective value, or an invalid QVariant when no layer has the key. A change that another
     // process saved is seen within a millisecond; this process's own saves are seen at once.
     QVariant objectForKey(const QString &key);
+    // Why the domain's file, which exists, could not be used at all (unreadable, not a plain file, not valid
+    // JSON); empty otherwise.
+    QString fileProblem();
+    // Whether a file that cannot be used is said in the log here (the default), or left to the caller, which
+    // says it in its own words with what it does instead (fileProblem()).
+    void setReportsFileProblems(bool reports) { m_reportsFileProblems = reports; }
     // The value saved in the file, if any.
     QVariant persistentObjectForKey(const QString &key);
 
@@ -91,4 +97,6 @@ private:
     bool m_corrupt = false; // kept aside before the next save: unparsable, or entries were left out
     bool m_unreadable = false;
     QString m_readError;
+    QString m_fileProblem;
+    bool m_reportsFileProblems = true;
 };

@@ -1,5 +1,7 @@
 #include "runner/Autostart.h"
 
+#include "platform/PlatformLog.h"
+#include "platform/PreferencesFile.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,12 @@ namespace {
 
 const char kEntryName[] = "drowsel-daemon.desktop";
 const char kUnlessDesktopSaver[] = "--unless-desktop-saver";
+
+QString programName()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("drowsel") : name;
+}
 
 // The folder that holds Drowsel's own configuration folder.
 QString configHome()
@@ -45,13 +53,18 @@ struct Entry {
 Entry readEntry(const QString &path)
 {
     Entry entry;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray text;
+    QString error;
+    const PreferencesFile::ReadResult::Status read = PreferencesFile::readPlainFile(path, &text, &error);
+    if (read == PreferencesFile::ReadResult::Unreadable)
+        platform_log("%s: cannot read the autostart entry %s; taken as none", qPrintable(programName()),
+                     qPrintable(error));
+    if (read != PreferencesFile::ReadResult::Ok)
         return entry;
     entry.exists = entry.on = true;
     bool inEntry = false;
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+    for (const QByteArray &bytes : text.split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (line.startsWith('[')) {
             inEntry = line == "[Desktop Entry]";
             continue;

@@ -122,6 +122,26 @@ void readMinutes(const QVariantMap &values, const char *key, double *minutes, QS
     }
 }
 
+// The saver a key names, when it names an installed one (any name while none are known).
+QString savedSaver(const QVariantMap &values, const char *key, const QStringList &installed, const QString &fallback,
+                   QStringList *problems)
+{
+    const QVariant v = values.value(key);
+    if (!v.isValid())
+        return QString();
+    const QString name = v.toString().trimmed();
+    if (v.typeId() != QMetaType::QString) {
+        *problems << QString("%1: %2 is not a saver's name; using %3").arg(key, shown(v), fallback);
+        return QString();
+    }
+    if (name.isEmpty() || installed.isEmpty())
+        return name;
+    const QString found = installedName(name, installed);
+    if (found.isEmpty())
+        *problems << QString("%1: %2; using %3").arg(key, noSuchSaver(name, installed), fallback);
+    return found;
+}
+
 } // namespace
 
 DaemonSettings DaemonSettings::fromValues(const QVariantMap &values, const QStringList &installed)
@@ -129,18 +149,21 @@ DaemonSettings DaemonSettings::fromValues(const QVariantMap &values, const QStri
     DaemonSettings s;
     readMinutes(values, "timeoutMinutes", &s.timeoutMinutes, &s.problems);
 
-    const QVariant saver = values.value("saver");
-    if (saver.isValid()) {
-        const QString name = saver.toString().trimmed();
-        if (saver.typeId() != QMetaType::QString)
-            s.problems << QString("saver: %1 is not a saver's name; using the runner's choice").arg(shown(saver));
-        else if (name.compare("random", Qt::CaseInsensitive) == 0)
-            s.saver = "random";
-        else if (!name.isEmpty() && !installed.isEmpty() && installedName(name, installed).isEmpty())
-            s.problems << QString("saver: %1; using the runner's choice").arg(noSuchSaver(name, installed));
-        else
-            s.saver = installed.isEmpty() ? name : installedName(name, installed);
-    }
+    // One choice: the Savers tab's. An older file's own `saver` counts only while that tab has chosen nothing.
+    const QString first = installed.isEmpty() ? QStringLiteral("the first saver") : '"' + installed.first() + '"';
+    s.saver = savedSaver(values, kChoiceKey, installed, first, &s.problems);
+    const QVariant older = values.value("saver");
+    const bool olderRandom = older.typeId() == QMetaType::QString
+                             && older.toString().trimmed().compare("random", Qt::CaseInsensitive) == 0;
+    if (s.saver.isEmpty() && !values.contains(kChoiceKey) && !olderRandom)
+        s.saver = savedSaver(values, "saver", installed, first, &s.problems);
+    if (s.saver.isEmpty() && !values.contains(kChoiceKey) && !values.contains("saver"))
+        s.saver = savedSaver(values, "runnerSaver", installed, first, &s.problems);
+
+    const QVariant random = values.value("random");
+    if (random.isValid() && random.typeId() != QMetaType::Bool)
+        s.problems << QString("random: %1 is not true or false; using false").arg(shown(random));
+    s.random = random.typeId() == QMetaType::Bool ? random.toBool() : olderRandom;
 
     // A comma list: the preferences file holds plain values only. A list given another way is taken too.
     const QVariant savers = values.value("savers");
@@ -164,7 +187,19 @@ DaemonSettings DaemonSettings::fromValues(const QVariantMap &values, const QStri
 
     readMinutes(values, "cycleMinutes", &s.cycleMinutes, &s.problems);
     readMinutes(values, "blankMinutes", &s.blankMinutes, &s.problems);
-    readMinutes(values, "lockMinutes", &s.lockMinutes, &s.problems);
+    const QVariant lock = values.value("lockMinutes");
+    s.lockAtStart = lock.typeId() == QMetaType::QString && lock.toString().trimmed().compare("start", Qt::CaseInsensitive) == 0;
+    if (!s.lockAtStart)
+        readMinutes(values, "lockMinutes", &s.lockMinutes, &s.problems);
+
+    const QVariant battery = values.value("onBattery");
+    if (battery.isValid()) {
+        const QString what = battery.toString().trimmed().toLower();
+        if (battery.typeId() == QMetaType::QString && (what == "saver" || what == "blank"))
+            s.saverOnBattery = what == "saver";
+        else
+            s.problems << QString("onBattery: %1 is neither \"saver\" nor \"blank\"; using \"blank\"").arg(shown(battery));
+    }
     return s;
 }
 
@@ -172,12 +207,22 @@ DaemonSettings DaemonSettings::load(const QStringList &installed)
 {
     UserDefaults &d = UserDefaults::forDomain(kDomain);
     QVariantMap values;
-    for (const char *key : {"timeoutMinutes", "saver", "savers", "cycleMinutes", "blankMinutes", "lockMinutes"}) {
+    for (const char *key : {"timeoutMinutes", "saver", "random", "savers", "cycleMinutes", "blankMinutes", "lockMinutes",
+                            "onBattery"}) {
         const QVariant v = d.objectForKey(key);
         if (v.isValid())
             values.insert(key, v);
     }
-    return fromValues(values, installed);
+    const QVariant chosen = UserDefaults::forDomain(kChoiceDomain).objectForKey(kChoiceKey);
+    if (chosen.isValid())
+        values.insert(kChoiceKey, chosen);
+    // Before the Savers tab chose, the runner's last saver was the one.
+    const QVariant runner = UserDefaults::forDomain("org.drowsel.runner").objectForKey("selectedSaverName");
+    if (runner.isValid())
+        values.insert("runnerSaver", runner);
+    DaemonSettings s = fromValues(values, installed);
+    s.fileProblem = d.fileProblem();
+    return s;
 }
 
 QString DaemonSettings::filePath()
@@ -185,10 +230,32 @@ QString DaemonSettings::filePath()
     return UserDefaults::forDomain(kDomain).filePath();
 }
 
+void DaemonSettings::moveOlderChoice()
+{
+    UserDefaults &daemon = UserDefaults::forDomain(kDomain);
+    const QVariant older = daemon.persistentObjectForKey("saver");
+    if (!older.isValid())
+        return;
+    UserDefaults &choice = UserDefaults::forDomain(kChoiceDomain);
+    const QString name = older.toString().trimmed();
+    const bool random = name.compare("random", Qt::CaseInsensitive) == 0;
+    if (random && !daemon.persistentObjectForKey("random").isValid())
+        daemon.setObject("random", true);
+    else if (!random && !name.isEmpty() && !choice.persistentObjectForKey(kChoiceKey).isValid())
+        choice.setObject(kChoiceKey, name);
+    daemon.removeObject("saver");
+}
+
 QVariantMap DaemonSettings::toValues() const
 {
-    return {{"timeoutMinutes", timeoutMinutes}, {"saver", saver},           {"savers", savers.join(", ")},
-            {"cycleMinutes", cycleMinutes},     {"blankMinutes", blankMinutes}, {"lockMinutes", lockMinutes}};
+    return {{"timeoutMinutes", timeoutMinutes},
+            {"saver", saver},
+            {"random", random},
+            {"savers", savers.join(", ")},
+            {"cycleMinutes", cycleMinutes},
+            {"blankMinutes", blankMinutes},
+            {"lockMinutes", lockAtStart ? QVariant("start") : QVariant(lockMinutes)},
+            {"onBattery", saverOnBattery ? "saver" : "blank"}};
 }
 
 QStringList DaemonSettings::pool(const QStringList &installed) const

@@ -35,7 +35,10 @@ void DisplayCheck::connect()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         m_state = State::None;
-        m_problem = "DISPLAY is not set";
+        // Said for both kinds of session: a user on Wayland looks for WAYLAND_DISPLAY, on X11 for DISPLAY.
+        m_problem = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                        ? "neither WAYLAND_DISPLAY (Wayland) nor DISPLAY (X11) is set"
+                        : "DISPLAY (X11) is not set, and QT_QPA_PLATFORM asks for X11 rather than Wayland";
         return;
     }
     const QString name = qEnvironmentVariable("DISPLAY");

@@ -23,7 +23,8 @@ public:
     ~DisplayCheck();
 
     State state() const { return m_state; }
-    // Why the display cannot be used, as part of a line: "DISPLAY is not set", "cannot open display \":9\"",
+    // Why the display cannot be used, as part of a line: "neither WAYLAND_DISPLAY (Wayland) nor DISPLAY (X11)
+    // is set", "cannot open display \":9\"",
     // "cannot reach the Wayland display \"wayland-1\"".
     const QString &problem() const { return m_problem; }
     void release();

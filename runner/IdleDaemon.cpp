@@ -2,6 +2,7 @@
 
 #include "platform/PlatformLog.h"
 #include "platform/UserDefaults.h"
+#include "runner/SafeText.h"
 #include "runner/SaverLocator.h"
 
 #include <QCoreApplication>
@@ -18,12 +19,12 @@
 #include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <signal.h>
 
 namespace {
 
@@ -39,13 +40,17 @@ constexpr uint kInhibitIdle = 8;
 
 // A settings change comes as several file events (a temporary file, a rename, a lock file): one reload for them.
 constexpr int kReloadDelayMs = 50;
+constexpr const char *kFileProblem = "the settings file cannot be used";
+// How often, while the saver runs, the monitor's power state is looked at (another program, or the display
+// server's own timeout, may turn it off).
+constexpr int kOutputCheckMs = 500;
 
 } // namespace
 
 IdleDaemon::IdleDaemon(const QString &drowselProgram, const QString &programDir, std::unique_ptr<IdleSource> source,
-                       QObject *parent)
+                       std::unique_ptr<ScreenPower> power, const QDBusConnection &system, QObject *parent)
     : QObject(parent), m_drowsel(drowselProgram), m_programDir(programDir), m_source(std::move(source)),
-      m_power(m_source->xConnection())
+      m_power(std::move(power)), m_battery(system), m_sessionLock(system, QDBusConnection::sessionBus())
 {
     connect(m_source.get(), &IdleSource::idled, this, &IdleDaemon::considerStarting);
     connect(m_source.get(), &IdleSource::resumed, this, [this] {
@@ -75,9 +80,14 @@ IdleDaemon::IdleDaemon(const QString &drowselProgram, const QString &programDir,
     connect(&m_blank, &QTimer::timeout, this, &IdleDaemon::blank);
     m_lock.setSingleShot(true);
     connect(&m_lock, &QTimer::timeout, this, &IdleDaemon::lock);
+    connect(&m_sessionLock, &SessionLock::settled, this, &IdleDaemon::lockSettled);
+    m_output.setInterval(kOutputCheckMs);
+    connect(&m_output, &QTimer::timeout, this, &IdleDaemon::followOutput);
     m_reload.setSingleShot(true);
     m_reload.setInterval(kReloadDelayMs);
     connect(&m_reload, &QTimer::timeout, this, &IdleDaemon::reload);
+    // A settings file that cannot be used is said once, in the daemon's words, with what it does instead.
+    UserDefaults::forDomain(DaemonSettings::kDomain).setReportsFileProblems(false);
     watchSettings();
     if (!m_source->problem().isEmpty())
         platform_log("drowsel-daemon: %s; only --activate starts the saver", qPrintable(m_source->problem()));
@@ -89,7 +99,7 @@ IdleDaemon::~IdleDaemon()
     m_active = false;
     // The monitor is not left off, nor power management left on, by a daemon that goes.
     if (m_blanked)
-        m_power.turnOn();
+        m_power->turnOn();
     stopSaver();
     // The daemon goes: savers still closing get their last moments now.
     for (QProcess *child : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
@@ -104,22 +114,52 @@ void IdleDaemon::watchSettings()
 {
     // Editors and preference saves replace the file by a rename, which ends a watch on the file itself:
     // the folder is watched too, and the file watched again after each change.
-    const QString dir = QFileInfo(DaemonSettings::filePath()).absolutePath();
-    QDir().mkpath(dir);
-    m_watcher.addPath(dir);
-    if (QFileInfo::exists(DaemonSettings::filePath()))
-        m_watcher.addPath(DaemonSettings::filePath());
+    QDir().mkpath(QFileInfo(DaemonSettings::filePath()).absolutePath());
+    rewatch();
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_reload, qOverload<>(&QTimer::start));
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_reload, qOverload<>(&QTimer::start));
 }
 
-void IdleDaemon::reload()
+void IdleDaemon::rewatch()
 {
     const QString file = DaemonSettings::filePath();
-    if (QFileInfo::exists(file) && !m_watcher.files().contains(file))
-        m_watcher.addPath(file);
+    const QString dir = QFileInfo(file).absolutePath();
+    // The folder above sees the settings folder removed and made again; the choice of saver has a file of
+    // its own in the settings folder.
+    const QString choice = UserDefaults::forDomain(DaemonSettings::kChoiceDomain).filePath();
+    for (const QString &path : {QFileInfo(dir).absolutePath(), dir, file, choice})
+        if (QFileInfo::exists(path) && !m_watcher.files().contains(path) && !m_watcher.directories().contains(path))
+            m_watcher.addPath(path);
+}
+
+void IdleDaemon::reload()
+{
+    rewatch();
     const QStringList said = m_settings.problems;
-    m_settings = DaemonSettings::load(SaverLocator(m_programDir).saverNames());
+    DaemonSettings read = DaemonSettings::load(SaverLocator(m_programDir).saverNames());
+    QString problem;
+    if (!read.fileProblem.isEmpty()) {
+        // A file cut off, overwritten or replaced by something else: what worked before goes on working.
+        problem = QString("%1: %2; %3")
+                      .arg(kFileProblem, read.fileProblem,
+                           m_settingsGood ? "keeping the last good settings" : "using the defaults");
+        if (m_settingsGood) {
+            read.timeoutMinutes = m_settings.timeoutMinutes;
+            read.random = m_settings.random;
+            read.savers = m_settings.savers;
+            read.cycleMinutes = m_settings.cycleMinutes;
+            read.blankMinutes = m_settings.blankMinutes;
+            read.lockMinutes = m_settings.lockMinutes;
+            read.lockAtStart = m_settings.lockAtStart;
+            read.saverOnBattery = m_settings.saverOnBattery;
+            read.problems = m_settings.problems;
+            read.problems.removeIf([](const QString &line) { return line.startsWith(kFileProblem); });
+        }
+        read.problems.prepend(problem);
+    } else {
+        m_settingsGood = true;
+    }
+    m_settings = read;
     // Each problem is said when it appears, not again at every reload.
     for (const QString &line : m_settings.problems)
         if (!said.contains(line))
@@ -142,7 +182,10 @@ void IdleDaemon::armActiveTimers()
             timer.start(int(std::max<qint64>(0, ms - spent)));
     };
     arm(m_blank, m_settings.blankMinutes, active, m_blanked);
-    arm(m_lock, m_settings.lockMinutes, active, m_locked);
+    if (m_settings.lockAtStart && m_sessionLock.state() == SessionLock::State::None)
+        m_lock.start(0);
+    else
+        arm(m_lock, m_settings.lockMinutes, active, m_sessionLock.state() != SessionLock::State::None);
     arm(m_cycle, m_settings.cycleMinutes, m_sinceSaverStart.isValid() ? m_sinceSaverStart.elapsed() : 0, !m_child);
 }
 
@@ -150,8 +193,9 @@ void IdleDaemon::blank()
 {
     if (!m_active || m_blanked)
         return;
-    if (m_power.turnOff()) {
+    if (m_power->turnOff()) {
         m_blanked = true;
+        pauseSaver(true);
     } else if (!m_blankMissingSaid) {
         m_blankMissingSaid = true;
         platform_log("drowsel-daemon: cannot turn the monitor off: the display has no power management (DPMS)");
@@ -160,16 +204,36 @@ void IdleDaemon::blank()
 
 void IdleDaemon::lock()
 {
-    if (!m_active || m_locked)
-        return;
-    m_locked = true;
     // The desktop's own locker draws the lock screen; the saver goes on over it until the user comes back.
-    const QString loginctl = QStandardPaths::findExecutable("loginctl");
-    if (loginctl.isEmpty() || !QProcess::startDetached(loginctl, {"lock-session"})) {
-        if (!m_lockerMissingSaid)
-            platform_log("drowsel-daemon: cannot lock the session: no loginctl to run");
-        m_lockerMissingSaid = true;
-    }
+    if (m_active)
+        m_sessionLock.request();
+}
+
+void IdleDaemon::lockSettled()
+{
+    if (m_sessionLock.state() == SessionLock::State::Failed)
+        platform_log("drowsel-daemon: cannot lock the session: %s; the screen is not locked",
+                     qPrintable(m_sessionLock.problem()));
+    else if (m_sessionLock.state() == SessionLock::State::Unconfirmed)
+        platform_log("drowsel-daemon: asked the session to lock, but %s", qPrintable(m_sessionLock.problem()));
+}
+
+void IdleDaemon::followOutput()
+{
+    // Off by our blank time or by anything else: either way no one sees frames.
+    pauseSaver(m_blanked || m_power->isOff());
+}
+
+void IdleDaemon::pauseSaver(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    if (!m_child || m_child->processId() <= 0)
+        return;
+    // Stopped, it draws nothing and costs nothing; it goes on from where it was.
+    ::kill(pid_t(m_child->processId()), paused ? SIGSTOP : SIGCONT);
+    m_sinceBeat.restart();
 }
 
 void IdleDaemon::considerStarting()
@@ -215,6 +279,8 @@ void IdleDaemon::desktopAnswered(bool inhibits)
 
 void IdleDaemon::checkHeartbeat()
 {
+    if (m_paused)
+        m_sinceBeat.restart();
     if (m_child && m_sinceBeat.elapsed() > (m_beating ? kHangMs : kFirstBeatMs)) {
         platform_log("drowsel-daemon: %s stopped drawing; ending it", qPrintable(m_saver));
         ++m_failures;
@@ -232,14 +298,22 @@ void IdleDaemon::activate()
     m_active = true;
     m_failures = 0;
     m_blanked = false;
-    m_locked = false;
+    m_paused = false;
+    m_sessionLock.reset();
     m_heldByFullScreen = m_heldByDesktop = false;
     m_recheck.stop();
     m_sinceActive.start();
     m_source->watchActivity(true);
-    startSaver();
+    // On battery the screen is only blanked, where it can be: no saver draws at all.
+    m_blankOnly = m_battery.onBattery() && !m_settings.saverOnBattery && m_power->available();
+    if (m_blankOnly)
+        blank();
+    else
+        startSaver();
     armActiveTimers();
     m_heartbeat.start();
+    if (m_power->available())
+        m_output.start();
 }
 
 void IdleDaemon::deactivate()
@@ -252,14 +326,20 @@ void IdleDaemon::deactivate()
     m_cycle.stop();
     m_blank.stop();
     m_lock.stop();
+    m_output.stop();
+    m_sessionLock.reset();
     if (m_blanked)
-        m_power.turnOn();
+        m_power->turnOn();
     m_blanked = false;
+    m_blankOnly = false;
     stopSaver();
+    m_paused = false;
 }
 
 QString IdleDaemon::status() const
 {
+    if (m_active && m_blankOnly)
+        return "active (screen blanked)";
     if (m_active && !m_child)
         return "active (no saver)";
     if (m_active)
@@ -271,15 +351,23 @@ QString IdleDaemon::statusDetail() const
 {
     QString state = "inactive";
     if (m_active)
-        state = !m_child ? "active (no saver)" : m_beating ? "active" : "starting";
+        state = m_blankOnly ? "blanked" : !m_child ? "active (no saver)" : m_beating ? "active" : "starting";
     else if (inhibited() || m_heldByFullScreen || m_heldByDesktop)
         state = "inhibited";
     QStringList inhibitors;
+    int more = 0;
     for (const Inhibition &i : m_inhibitions) {
         const QString name = i.application.isEmpty() ? i.owner : i.application;
-        if (!inhibitors.contains(name))
+        if (inhibitors.contains(name))
+            continue;
+        if (inhibitors.size() < kNamesShown)
             inhibitors << name;
+        else
+            ++more;
     }
+    // However many programs hold it off, the status stays a line.
+    if (more > 0)
+        inhibitors << QString("%1 more").arg(more);
     if (m_heldByDesktop)
         inhibitors << "the desktop session";
     QJsonObject settings = QJsonObject::fromVariantMap(m_settings.toValues());
@@ -290,9 +378,14 @@ QString IdleDaemon::statusDetail() const
         {"inhibitors", QJsonArray::fromStringList(inhibitors)},
         {"fullScreenWindow", m_heldByFullScreen},
         {"idleSource", m_source->name()},
-        {"blankAvailable", m_power.available()},
+        {"blankAvailable", m_power->available()},
         {"blanked", m_blanked},
-        {"locked", m_locked},
+        {"drawing", m_active && m_child && !m_paused},
+        {"onBattery", m_battery.onBattery()},
+        {"lock", m_sessionLock.stateName()},
+        {"lockProblem", m_sessionLock.problem()},
+        // Only ever true once the session said it locked.
+        {"locked", m_sessionLock.state() == SessionLock::State::Locked},
         {"settingsFile", DaemonSettings::filePath()},
         {"settings", settings},
         {"problems", QJsonArray::fromStringList(m_settings.problems)},
@@ -318,9 +411,7 @@ QString IdleDaemon::chooseSaver(bool next)
     // The cycle's turn: the next of the chosen savers.
     if (next && !m_lastSaver.isEmpty())
         return pool.at((int(pool.indexOf(m_lastSaver)) + 1) % int(pool.size()));
-    QString wanted = m_settings.saver;
-    if (wanted.isEmpty())
-        wanted = UserDefaults::forDomain("org.drowsel.runner").objectForKey("selectedSaverName").toString();
+    const QString wanted = m_settings.saver;
     for (const QString &name : names)
         if (name.compare(wanted, Qt::CaseInsensitive) == 0)
             return name;
@@ -338,6 +429,7 @@ void IdleDaemon::startSaver(bool next)
     m_saver = saver;
     m_lastSaver = saver;
     m_beating = false;
+    m_paused = false;
     m_child = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DROWSEL_HEARTBEAT", "1");
@@ -400,6 +492,9 @@ void IdleDaemon::endChild(QProcess *child, bool hung)
     }
     child->setParent(this);
     connect(child, &QProcess::finished, child, &QObject::deleteLater);
+    // A saver stopped while the monitor was off must run to hear that it is to end.
+    if (child->processId() > 0)
+        ::kill(pid_t(child->processId()), SIGCONT);
     if (hung) {
         child->kill();
         return;
@@ -413,7 +508,9 @@ std::uint32_t IdleDaemon::inhibit(const QString &owner, const QString &applicati
     std::uint32_t cookie = m_nextCookie++;
     if (m_nextCookie == 0)
         m_nextCookie = 1;
-    m_inhibitions.insert(cookie, {owner, application});
+    // The name is another program's text: shown in the status, the panel and the log, it is kept short and
+    // plain.
+    m_inhibitions.insert(cookie, {owner, safeText(application, kNameLength)});
     return cookie;
 }
 

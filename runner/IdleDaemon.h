@@ -1,9 +1,12 @@
 #pragma once
 
+#include "runner/BatteryWatch.h"
 #include "runner/DaemonSettings.h"
 #include "runner/IdleSource.h"
 #include "runner/ScreenPower.h"
+#include "runner/SessionLock.h"
 
+#include <QDBusConnection>
 #include <QDBusContext>
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
@@ -23,20 +26,23 @@ class QDBusServiceWatcher;
 // off (an inhibition, the desktop's, a full-screen window); ends it on activity. A saver that crashes, or that
 // stops beating (the child prints a line each second while its event loop runs) for 5 s, is ended and
 // another takes its place. While the saver runs, the monitor is turned off after the blank time and the
-// session locked (by the desktop's own locker) after the lock time. The settings file is watched: a change
-// takes effect at once.
+// session locked (by the desktop's own locker) after the lock time, both counted from the saver's start.
+// No frames are drawn while the monitor is off (the saver is stopped until it is on again); on battery the
+// screen is only blanked, unless the settings say otherwise. The settings file and its folder are watched: a
+// change takes effect at once, and a file that cannot be used leaves the last good settings in force.
 class IdleDaemon : public QObject {
     Q_OBJECT
 public:
     // `source` tells when the session is idle; the daemon ends the event loop when its connection closes.
+    // `power` turns the monitors off; `system` is the bus where logind and UPower are.
     IdleDaemon(const QString &drowselProgram, const QString &programDir, std::unique_ptr<IdleSource> source,
-               QObject *parent = nullptr);
+               std::unique_ptr<ScreenPower> power, const QDBusConnection &system, QObject *parent = nullptr);
     ~IdleDaemon() override;
 
     void activate();
     void deactivate();
-    // "active SAVER" once the saver runs, "starting SAVER" before its first beat, "active (no saver)" when
-    // every saver tried failed, "inhibited" while an inhibition (ours or the desktop's) or a full-screen window
+    // "active SAVER" once the saver runs, "starting SAVER" before its first beat, "active (screen blanked)"
+    // on battery without a saver, "active (no saver)" when every saver tried failed, "inhibited" while an inhibition (ours or the desktop's) or a full-screen window
     // holds it off, "inactive" otherwise.
     QString status() const;
     // Everything the settings window shows, as a JSON object: state, saver, inhibitors (by application name),
@@ -46,13 +52,16 @@ public:
     void reload();
 
     // Inhibitions, as taken over D-Bus: each has a cookie and belongs to one bus client, which alone can
-    // release it (or its leaving the bus). `application` is the name the client gave.
+    // release it (or its leaving the bus). `application` is the name the client gave, kept only as safe text.
     std::uint32_t inhibit(const QString &owner, const QString &application = QString());
     void uninhibit(std::uint32_t cookie, const QString &owner);
     void dropOwner(const QString &owner);
     bool inhibited() const { return !m_inhibitions.isEmpty(); }
 
     static constexpr int kHangMs = 5000;
+    // The longest application name kept, and the most inhibitors named in the status.
+    static constexpr int kNameLength = 64;
+    static constexpr int kNamesShown = 8;
     // How long a saver asked to end may take before it is killed.
     static constexpr int kEndMs = 2000;
 
@@ -76,12 +85,19 @@ private:
     void armActiveTimers();
     void blank();
     void lock();
+    void lockSettled();
     void watchSettings();
+    // Watches the settings file, its folder and the folder above it, whichever exist and are not watched:
+    // a folder removed and made again is followed.
+    void rewatch();
+    // Stops the saver's drawing while the monitor is off, and lets it go on once it is on again.
+    void followOutput();
+    void pauseSaver(bool paused);
 
     QString m_drowsel;
     QString m_programDir;
     std::unique_ptr<IdleSource> m_source;
-    ScreenPower m_power;
+    std::unique_ptr<ScreenPower> m_power;
     QTimer m_heartbeat;
     // Looks again, while the session stays idle, whether what held the saver off still does.
     QTimer m_recheck;
@@ -89,11 +105,18 @@ private:
     QTimer m_blank;
     QTimer m_lock;
     QTimer m_reload;
+    QTimer m_output;
     QFileSystemWatcher m_watcher;
     DaemonSettings m_settings;
+    // Whether m_settings came from a file that could be read; the line said about the file when not.
+    bool m_settingsGood = false;
+    QString m_settingsProblem;
+    BatteryWatch m_battery;
+    SessionLock m_sessionLock;
     bool m_blanked = false;
-    bool m_locked = false;
-    bool m_lockerMissingSaid = false;
+    // Active on battery without a saver: the screen is only blanked.
+    bool m_blankOnly = false;
+    bool m_paused = false;
     bool m_blankMissingSaid = false;
     std::unique_ptr<QProcess> m_child;
     QString m_saver;

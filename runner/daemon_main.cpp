@@ -1,9 +1,11 @@
 // drowsel-daemon: starts the chosen saver full screen when the session has been idle for the timeout.
 // With an option it instead tells the running daemon what to do.
 #include "platform/PlatformLog.h"
+#include "platform/UserDefaults.h"
 #include "runner/DesktopSaver.h"
 #include "runner/DisplayCheck.h"
 #include "runner/IdleDaemon.h"
+#include "runner/ProgramHelp.h"
 #include "runner/QuitOnSignals.h"
 
 #include <QCoreApplication>
@@ -20,7 +22,7 @@
 namespace {
 
 const char kUsage[] = "usage: drowsel-daemon [--unless-desktop-saver | --activate | --deactivate | --status | --exit |\n"
-                      "                      --help]\n"
+                      "                      --help | --version]\n"
                       "  (no option)   watch the idle time and start the saver after the timeout\n"
                       "  --unless-desktop-saver\n"
                       "                the same, unless the desktop runs its own screen saver (GNOME, KDE Plasma,\n"
@@ -28,20 +30,25 @@ const char kUsage[] = "usage: drowsel-daemon [--unless-desktop-saver | --activat
                       "  --activate    start the saver now\n"
                       "  --deactivate  end the saver\n"
                       "  --status      print active SAVER, starting SAVER, active (no saver), inhibited or inactive\n"
-                      "  --exit        end the running daemon\n";
+                      "  --exit        end the running daemon\n"
+                      "  --version     print the version\n";
 
 // The settings part of the help: where the file is for this user, and what it holds.
 QString settingsHelp()
 {
-    return QString("Settings, in %1 (read again whenever the file changes):\n"
+    return QString("Settings, in %1 (read again whenever the file changes; a file that cannot be used leaves\n"
+                   "the last good settings in force):\n"
                    "  timeoutMinutes  idle time before the saver starts (10)\n"
-                   "  saver           a saver's name, \"random\", or unset for the runner's choice\n"
+                   "  random          true: a saver at random among `savers`, instead of the one chosen on the\n"
+                   "                  Savers tab of drowsel-settings (its selectedSaver, in %2)\n"
                    "  savers          the savers random and cycle choose from, separated by commas (unset: all)\n"
                    "  cycleMinutes    switch to another saver every so many minutes (never)\n"
                    "  blankMinutes    turn the monitor off so many minutes after the saver started (never)\n"
-                   "  lockMinutes     lock the session (loginctl lock-session) once the saver has run so long (never)\n"
+                   "  lockMinutes     lock the session (loginctl lock-session) once the saver has run so long,\n"
+                   "                  or \"start\" as the saver starts (never)\n"
+                   "  onBattery       \"blank\": on battery only turn the monitor off; \"saver\": run the saver (blank)\n"
                    "Times are in minutes (fractions allowed); 0 or \"never\" means never.\n")
-        .arg(DaemonSettings::filePath());
+        .arg(DaemonSettings::filePath(), UserDefaults::forDomain(DaemonSettings::kChoiceDomain).filePath());
 }
 
 int complain(const QString &line)
@@ -74,11 +81,9 @@ int main(int argc, char **argv)
     QString option = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (argc > 2)
         return complain(QString("one option at a time\n") + kUsage);
-    if (option == "--help" || option == "-h") {
-        fputs(kUsage, stdout);
-        fputs(qPrintable(settingsHelp()), stdout);
-        return 0;
-    }
+    if (std::optional<int> answered =
+            answerHelpOrVersion(argc, argv, "drowsel-daemon", QString(kUsage) + settingsHelp()))
+        return *answered;
     static const QStringList options{"", "--unless-desktop-saver", "--activate", "--deactivate", "--status", "--exit"};
     if (!options.contains(option)) {
         fputs(kUsage, stderr);
@@ -110,7 +115,7 @@ int main(int argc, char **argv)
     if (!IdleSource::waylandSession()) {
         DisplayCheck display = DisplayCheck::forX11();
         if (display.state() == DisplayCheck::State::None)
-            return complain("no display to watch (neither WAYLAND_DISPLAY nor DISPLAY is set)");
+            return complain("no display to watch: " + display.problem());
         if (display.state() != DisplayCheck::State::Usable)
             return complain(display.problem());
         screen = display.screen();
@@ -127,7 +132,9 @@ int main(int argc, char **argv)
     if (!source)
         return complain(problem);
     const QString dir = QCoreApplication::applicationDirPath();
-    IdleDaemon daemon(QDir(dir).filePath("drowsel"), dir, std::move(source));
+    auto power = std::make_unique<ScreenPower>(source->xConnection());
+    IdleDaemon daemon(QDir(dir).filePath("drowsel"), dir, std::move(source), std::move(power),
+                      QDBusConnection::systemBus());
     auto *control = new DaemonControl(&daemon);
     bus.registerObject(kDaemonPath, control, QDBusConnection::ExportScriptableSlots);
 

@@ -179,9 +179,11 @@ void layout(State *st, int width, int height)
 {
     st->width = width;
     st->height = height;
-    st->cell = std::max(8, std::max(width, height) / st->count);
-    st->cols = std::max(1, width / st->cell);
-    st->rows = std::max(1, height / st->cell);
+    // `count` patches along the longer side; the quilt reaches past the shorter side's edges rather than leave
+    // bands of background, whatever the window's shape.
+    st->cell = std::max(8, (std::max(width, height) + st->count - 1) / st->count);
+    st->cols = std::max(1, (width + st->cell - 1) / st->cell);
+    st->rows = std::max(1, (height + st->cell - 1) / st->cell);
     st->patches.resize(size_t(st->cols * st->rows));
     // A fresh quilt has a button on every third patch; re-sewn patches get one by chance.
     for (size_t i = 0; i < st->patches.size(); ++i)

@@ -71,11 +71,19 @@ protected:
         ASSERT_TRUE(m_bus.waitForStarted(10000));
         m_address = firstLine(m_bus);
         ASSERT_FALSE(m_address.isEmpty()) << "dbus-daemon did not say its address";
+        // The system bus too is the test's own: logind and UPower there are stand-ins or absent, never the
+        // machine's (a laptop on battery would otherwise change what the daemon does).
+        m_systemBus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        ASSERT_TRUE(m_systemBus.waitForStarted(10000));
+        m_systemAddress = firstLine(m_systemBus);
+        ASSERT_FALSE(m_systemAddress.isEmpty()) << "dbus-daemon did not say its address";
 
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.remove("QT_QPA_PLATFORM");
         m_env.insert("DISPLAY", ":" + display);
         m_env.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
+        m_env.insert("DBUS_SYSTEM_BUS_ADDRESS", m_systemAddress);
+        m_env.remove("XDG_SESSION_ID");
         m_env.insert("XDG_CONFIG_HOME", m_config.path());
         m_env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
         QDir().mkpath(m_config.path() + "/drowsel");
@@ -84,7 +92,7 @@ protected:
     void TearDown() override
     {
         QDBusConnection::disconnectFromBus("detail");
-        for (QProcess *p : {&m_daemon, &m_bus, &m_xvfb}) {
+        for (QProcess *p : {&m_daemon, &m_bus, &m_systemBus, &m_xvfb}) {
             if (p->state() == QProcess::NotRunning)
                 continue;
             p->terminate();
@@ -173,8 +181,8 @@ protected:
     }
 
     QTemporaryDir m_config{QDir::tempPath() + "/drowsel-daemon-test-XXXXXX"};
-    QProcess m_xvfb, m_bus, m_daemon;
-    QString m_address;
+    QProcess m_xvfb, m_bus, m_systemBus, m_daemon;
+    QString m_address, m_systemAddress;
     QProcessEnvironment m_env;
 };
 
@@ -186,7 +194,8 @@ public:
         : m_name("fake-" + service), m_path(path), m_answer(std::move(answer))
     {
         m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, m_name));
-        m_bus->registerVirtualObject(path, this);
+        // Objects below the path are its too (a session under logind's manager).
+        m_bus->registerVirtualObject(path, this, QDBusConnection::SubPath);
         m_bus->registerService(service);
     }
     ~FakeService() override

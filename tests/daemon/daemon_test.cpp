@@ -5,6 +5,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDBusReply>
 #include <QDir>
 #include <QElapsedTimer>
@@ -196,7 +198,8 @@ TEST_F(DaemonTest, TheHelpGivesTheSettingsFilesPathAndEveryKey)
     Result help = run("drowsel-daemon", {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.contains(m_config.path() + "/drowsel/org.drowsel.daemon.json")) << help.out.toStdString();
-    for (const char *key : {"timeoutMinutes", "saver ", "savers", "cycleMinutes", "blankMinutes", "lockMinutes"})
+    for (const char *key : {"timeoutMinutes", "random", "savers", "cycleMinutes", "blankMinutes", "lockMinutes", "onBattery",
+                            "selectedSaver"})
         EXPECT_TRUE(help.out.contains(key)) << key;
 }
 
@@ -281,6 +284,8 @@ TEST_F(DaemonTest, SettingsChangesReachTheRunningDaemonWithinASecond)
         {R"({"timeoutMinutes": 12})", "timeoutMinutes", 12},
         {R"({"saver": "Engine"})", "saver", "Engine"},
         {R"({"saver": "random", "savers": "Patchwork"})", "savers", "Patchwork"},
+        {R"({"random": true})", "random", true},
+        {R"({"onBattery": "saver"})", "onBattery", "saver"},
         {R"({"cycleMinutes": 4})", "cycleMinutes", 4},
         {R"({"blankMinutes": 6})", "blankMinutes", 6},
         {R"({"lockMinutes": "never"})", "lockMinutes", 0},
@@ -337,7 +342,7 @@ TEST_F(DaemonTest, ABadSettingIsOneLineAndTheDefaultIsUsed)
     startDaemon(QProcess::SeparateChannels);
     const QStringList lines = {
         "timeoutMinutes: -2 is negative (0 or \"never\" means never); using 10",
-        "saver: no saver is named \"Patchwrok\" (did you mean \"Patchwork\"?); using the runner's choice"};
+        "saver: no saver is named \"Patchwrok\" (did you mean \"Patchwork\"?); using \"Engine\""};
     QJsonObject d = detail();
     EXPECT_EQ(d.value("problems").toArray(), QJsonArray::fromStringList(lines));
     EXPECT_EQ(d.value("settings").toObject().value("timeoutMinutes").toDouble(), 10);
@@ -395,29 +400,78 @@ TEST_F(DaemonTest, WithoutPowerManagementTheBlankTimeIsOneLine)
               "drowsel-daemon: cannot turn the monitor off: the display has no power management (DPMS)");
 }
 
-// Once the saver has run the lock time, the desktop's locker is asked once to lock the session.
-TEST_F(DaemonTest, TheSessionIsLockedOnceAfterTheLockTime)
+// The lock is said to be on only once the session says so: a loginctl that fails gives "failed" with its words,
+// in one line of the log, and never "locked"; a logind whose LockedHint turns true gives "locked"; a logind
+// that never says so within the wait gives "failed"; no logind session at all gives "unconfirmed".
+TEST_F(DaemonTest, TheLockIsReportedOnlyWhenTheSessionSaysItLocked)
 {
-    QTemporaryDir tools;
-    const QString calls = tools.path() + "/calls";
-    QFile script(tools.path() + "/loginctl");
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QString("#!/bin/sh\necho \"$*\" >> '%1'\n").arg(calls).toUtf8());
-    script.close();
-    script.setPermissions(script.permissions() | QFile::ExeOwner);
-    m_env.insert("PATH", tools.path() + ":" + m_env.value("PATH"));
-    auto called = [&] {
-        QFile f(calls);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    struct Case {
+        const char *name;
+        const char *loginctl; // the stand-in's script body
+        bool logind;
+        bool lockedHint;
+        const char *lock;
+        const char *log; // the daemon's one line about it, empty for none
     };
-
-    writeSettings(R"({"saver": "Patchwork", "lockMinutes": 0.02})");
-    startDaemon();
-    EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
-    EXPECT_TRUE(waitFor([&] { return !called().isEmpty(); }, 20000)) << "the session was never locked";
-    QThread::msleep(3000);
-    EXPECT_EQ(called(), "lock-session\n");
-    EXPECT_TRUE(detail().value("locked").toBool());
+    const Case cases[] = {
+        {"loginctl fails", "echo 'Failed to issue method call: \033[1mNo session\342\200\256' >&2; exit 1", true, true,
+         "failed", "drowsel-daemon: cannot lock the session: loginctl lock-session failed (exit status 1): Failed to "
+                   "issue method call: [1mNo session; the screen is not locked"},
+        {"locked", "exit 0", true, true, "locked", ""},
+        {"nothing locks", "exit 0", true, false, "failed",
+         "drowsel-daemon: cannot lock the session: no screen locker answered within 5 s; the screen is not locked"},
+        {"no logind", "exit 0", false, false, "unconfirmed",
+         "drowsel-daemon: asked the session to lock, but nothing in this session can tell whether it locked (logind "
+         "knows no session for it, and the desktop has no screen-saver interface)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir tools;
+        QFile script(tools.path() + "/loginctl");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QByteArray("#!/bin/sh\necho \"$*\" >> '") + QFile::encodeName(tools.path()) + "/calls'\n" + c.loginctl + "\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        m_env.insert("PATH", tools.path() + ":" + QProcessEnvironment::systemEnvironment().value("PATH"));
+        std::unique_ptr<daemon_test::FakeService> logind;
+        if (c.logind)
+            logind = std::make_unique<daemon_test::FakeService>(
+                m_systemAddress, "org.freedesktop.login1", "/org/freedesktop/login1",
+                [&c, &tools](const QDBusMessage &m) {
+                    if (m.member().startsWith("GetSession"))
+                        return QVariantList{QVariant::fromValue(QDBusObjectPath("/org/freedesktop/login1/session/c1"))};
+                    // LockedHint: true once loginctl has asked, as a locker that answers sets it.
+                    const bool asked = QFile::exists(tools.path() + "/calls");
+                    return QVariantList{QVariant::fromValue(QDBusVariant(c.lockedHint && asked))};
+                });
+        writeSettings(R"({"saver": "Patchwork", "lockMinutes": "start"})");
+        startDaemon(QProcess::SeparateChannels);
+        EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
+        QElapsedTimer clock;
+        clock.start();
+        bool everLocked = false;
+        while (clock.elapsed() < 9000) {
+            const QJsonObject d = detail();
+            everLocked = everLocked || d.value("locked").toBool();
+            if (d.value("lock").toString() == c.lock)
+                break;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(50);
+        }
+        const QJsonObject d = detail();
+        EXPECT_EQ(d.value("lock").toString(), c.lock) << QJsonDocument(d).toJson().toStdString();
+        EXPECT_EQ(d.value("locked").toBool(), QString(c.lock) == "locked");
+        EXPECT_EQ(everLocked, QString(c.lock) == "locked") << "said locked when it was not";
+        EXPECT_EQ(run("drowsel-daemon", {"--exit"}).status, 0);
+        ASSERT_TRUE(m_daemon.waitForFinished(10000));
+        // What it said of the lock (a saver's own trouble on a busy machine is not this test's).
+        const QString log = QString::fromUtf8(m_daemon.readAllStandardError());
+        QStringList lockLines;
+        for (const QString &line : log.split('\n', Qt::SkipEmptyParts))
+            if (line.contains("lock"))
+                lockLines << line;
+        EXPECT_EQ(lockLines.join('\n'), c.log) << log.toStdString();
+    }
 }
 
 } // namespace

@@ -22,7 +22,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThread>
@@ -91,8 +93,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bus().isConnected());
-        for (const char *key : {"timeoutMinutes", "saver", "savers", "cycleMinutes", "blankMinutes", "lockMinutes"})
+        for (const char *key : {"timeoutMinutes", "saver", "random", "savers", "cycleMinutes", "blankMinutes",
+                                "lockMinutes", "onBattery"})
             UserDefaults::forDomain("org.drowsel.daemon").removeObject(key);
+        UserDefaults::forDomain("org.drowsel.settings").removeObject("selectedSaver");
         QFile::remove(autostartPath());
     }
 
@@ -132,8 +136,8 @@ TEST_F(DaemonPanelTest, OnAndOffWriteTheAutostartEntryAndStartOrEndTheDaemon)
     EXPECT_TRUE(autostartEnabled());
     EXPECT_TRUE(autostartText().contains("Exec=drowsel-daemon")) << autostartText().toStdString();
     ASSERT_TRUE(waitFor(daemonRunning, 20000)) << "no daemon was started";
-    const QString idle = " \u00b7 idle source: X11 screen-saver extension";
-    EXPECT_TRUE(waitFor([&] { return status->text() == "Waiting for the session to be idle" + idle; }, 3000))
+    const QString idle = " \u00b7 idle time from the X server";
+    EXPECT_TRUE(waitFor([&] { return status->text() == "Waiting for the computer to be idle" + idle; }, 3000))
         << status->text().toStdString();
 
     {
@@ -142,7 +146,7 @@ TEST_F(DaemonPanelTest, OnAndOffWriteTheAutostartEntryAndStartOrEndTheDaemon)
                                                               "org.freedesktop.ScreenSaver", "Inhibit");
         inhibit << QString("Firefox") << QString("playing a video");
         ASSERT_EQ(firefox.call(inhibit).type(), QDBusMessage::ReplyMessage);
-        EXPECT_TRUE(waitFor([&] { return status->text() == "Inhibited by Firefox" + idle; }, 3000))
+        EXPECT_TRUE(waitFor([&] { return status->text() == "Held off by Firefox" + idle; }, 3000))
             << status->text().toStdString();
     }
     QDBusConnection::disconnectFromBus("firefox");
@@ -204,13 +208,17 @@ TEST_F(DaemonPanelTest, ValuesChangedInThePanelReachTheRunningDaemonWithinASecon
     const Change changes[] = {
         {[&] { box("timeout")->setValue(7); }, "timeoutMinutes", 7},
         {[&] { box("timeout")->setValue(0); }, "timeoutMinutes", 0},
-        {[&] { panel.findChild<QComboBox *>("saver")->setCurrentIndex(1); }, "saver", "Patchwork"},
-        {[&] { panel.findChild<QComboBox *>("saver")->setCurrentIndex(2); }, "saver", "random"},
+        {[&] { panel.findChild<QRadioButton *>("random")->click(); }, "random", true},
+        {[&] { panel.findChild<QRadioButton *>("chosenSaver")->click(); }, "random", false},
         {[&] { panel.findChild<QListWidget *>("chosenSavers")->item(0)->setCheckState(Qt::Unchecked); }, "savers",
          "Patchwork"},
         {[&] { box("cycle")->setValue(3); }, "cycleMinutes", 3},
         {[&] { box("blank")->setValue(4); }, "blankMinutes", 4},
+        {[&] { panel.findChild<QComboBox *>("lockWhen")->setCurrentIndex(1); }, "lockMinutes", "start"},
+        {[&] { panel.findChild<QComboBox *>("lockWhen")->setCurrentIndex(2); }, "lockMinutes", 1},
         {[&] { box("lock")->setValue(5); }, "lockMinutes", 5},
+        {[&] { panel.findChild<QComboBox *>("lockWhen")->setCurrentIndex(0); }, "lockMinutes", 0},
+        {[&] { panel.findChild<QComboBox *>("onBattery")->setCurrentIndex(1); }, "onBattery", "saver"},
     };
     for (const Change &c : changes) {
         SCOPED_TRACE(c.key);
@@ -223,18 +231,67 @@ TEST_F(DaemonPanelTest, ValuesChangedInThePanelReachTheRunningDaemonWithinASecon
 TEST_F(DaemonPanelTest, ItShowsTheStoredValuesAndTheirProblems)
 {
     UserDefaults &d = UserDefaults::forDomain("org.drowsel.daemon");
-    d.setObjects({{"timeoutMinutes", 0.05}, {"saver", "Patchwrok"}, {"lockMinutes", "never"}, {"savers", "Patchwork"}});
+    d.setObjects({{"timeoutMinutes", 0.05}, {"random", "Patchwrok"}, {"lockMinutes", "never"}, {"savers", "Patchwork"}});
     DaemonPanel panel(m_names, nullptr, bus());
     EXPECT_EQ(panel.findChild<QSpinBox *>("timeout")->value(), 1) << "a fraction of a minute is not never";
-    EXPECT_EQ(panel.findChild<QSpinBox *>("lock")->text(), "Never");
+    EXPECT_EQ(panel.findChild<QComboBox *>("lockWhen")->currentText(), "Never");
     auto *chosen = panel.findChild<QListWidget *>("chosenSavers");
     EXPECT_EQ(chosen->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(chosen->item(1)->checkState(), Qt::Checked);
-    EXPECT_EQ(panel.findChild<QLabel *>("problems")->text(),
-              "saver: no saver is named \"Patchwrok\" (did you mean \"Patchwork\"?); using the runner's choice");
+    EXPECT_EQ(panel.findChild<QLabel *>("problems")->text(), "random: \"Patchwrok\" is not true or false; using false");
     // Showing the values wrote nothing.
-    EXPECT_EQ(d.persistentObjectForKey("saver").toString(), "Patchwrok");
+    EXPECT_EQ(d.persistentObjectForKey("random").toString(), "Patchwrok");
     EXPECT_EQ(d.persistentObjectForKey("timeoutMinutes").toDouble(), 0.05);
+}
+
+// The saver the When Idle tab names is the Savers tab's choice, as it changes; an older file's own choice is
+// moved there once. Times say their plurals and from when they count.
+TEST_F(DaemonPanelTest, ItNamesTheSaversTabsChoiceAndSaysTimesInWords)
+{
+    UserDefaults::forDomain("org.drowsel.daemon").setObject("saver", "Patchwork");
+    DaemonPanel panel(m_names, nullptr, bus());
+    auto *chosen = panel.findChild<QRadioButton *>("chosenSaver");
+    EXPECT_EQ(chosen->text(), "Patchwork, as chosen on the Savers tab");
+    EXPECT_TRUE(chosen->isChecked());
+    EXPECT_EQ(UserDefaults::forDomain("org.drowsel.settings").persistentObjectForKey("selectedSaver"), "Patchwork");
+    EXPECT_FALSE(UserDefaults::forDomain("org.drowsel.daemon").persistentObjectForKey("saver").isValid());
+    UserDefaults::forDomain("org.drowsel.settings").setObject("selectedSaver", "Engine");
+    EXPECT_TRUE(waitFor([&] { return chosen->text() == "Engine, as chosen on the Savers tab"; }, 3000))
+        << chosen->text().toStdString();
+
+    auto *blank = panel.findChild<QSpinBox *>("blank");
+    struct Words {
+        QSpinBox *box;
+        int value;
+        const char *text;
+    };
+    const Words words[] = {
+        {panel.findChild<QSpinBox *>("timeout"), 1, "1 minute without input"},
+        {panel.findChild<QSpinBox *>("timeout"), 2, "2 minutes without input"},
+        {panel.findChild<QSpinBox *>("timeout"), 0, "Never"},
+        {blank, 1, "1 minute after the saver starts"},
+        {blank, 5, "5 minutes after the saver starts"},
+        {panel.findChild<QSpinBox *>("cycle"), 1, "1 minute"},
+    };
+    for (const Words &w : words) {
+        w.box->setValue(w.value);
+        EXPECT_EQ(w.box->text(), w.text);
+    }
+
+    // A click on a saver's name ticks it, as one on its box does.
+    panel.findChild<QRadioButton *>("random")->click();
+    panel.show();
+    auto *list = panel.findChild<QListWidget *>("chosenSavers");
+    const QRect row = list->visualItemRect(list->item(0));
+    const QPointF onTheName(row.right() - 4, row.center().y());
+    for (Qt::CheckState after : {Qt::Unchecked, Qt::Checked}) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, onTheName, list->viewport()->mapToGlobal(onTheName), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->viewport(), &e);
+        }
+        EXPECT_EQ(list->item(0)->checkState(), after);
+    }
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The daemon's settings as read from its preferences: each unusable value gives one line and its default.
 #include "runner/DaemonSettings.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,30 +47,69 @@ TEST(DaemonSettings, TimesAreMinutesZeroOrNeverMeansNeverAndBadOnesFallBack)
     }
 }
 
-TEST(DaemonSettings, AnUnknownSaverIsNamedWithTheClosestOneAndTheRunnersChoiceIsUsed)
+// The saver is the Savers tab's choice; an older file's own `saver` counts only while that tab chose nothing,
+// and the runner's last saver only while neither did.
+TEST(DaemonSettings, TheSaverIsTheSaversTabsChoiceAndOlderKeysAreReadWhileItHasNone)
 {
     struct Case {
-        const char *value;
+        QVariantMap values;
         const char *saver;
+        bool random;
         const char *problem;
     };
     const Case cases[] = {
-        {"Patchwork", "Patchwork", ""},
-        {"patchWORK", "Patchwork", ""},
-        {"Random", "random", ""},
-        {"", "", ""},
-        {"Patchwrok", "", "saver: no saver is named \"Patchwrok\" (did you mean \"Patchwork\"?); using the runner's choice"},
-        {"Engin", "", "saver: no saver is named \"Engin\" (did you mean \"Engine\"?); using the runner's choice"},
-        {"Kaleidoscope", "", "saver: no saver is named \"Kaleidoscope\"; using the runner's choice"},
+        {{{"selectedSaver", "Patchwork"}}, "Patchwork", false, ""},
+        {{{"selectedSaver", "patchWORK"}, {"saver", "Engine"}}, "Patchwork", false, ""},
+        {{{"selectedSaver", "Patchwork"}, {"runnerSaver", "Engine"}}, "Patchwork", false, ""},
+        {{{"saver", "Patchwork"}, {"runnerSaver", "Engine"}}, "Patchwork", false, ""},
+        {{{"runnerSaver", "Patchwork"}}, "Patchwork", false, ""},
+        {{{"saver", "Random"}}, "", true, ""},
+        {{{"saver", "random"}, {"random", false}}, "", false, ""},
+        {{{"selectedSaver", "Engine"}, {"random", true}}, "Engine", true, ""},
+        {{}, "", false, ""},
+        {{{"selectedSaver", "Patchwrok"}},
+         "",
+         false,
+         "selectedSaver: no saver is named \"Patchwrok\" (did you mean \"Patchwork\"?); using \"Engine\""},
+        {{{"saver", "Engin"}}, "", false, "saver: no saver is named \"Engin\" (did you mean \"Engine\"?); using \"Engine\""},
+        {{{"selectedSaver", "Kaleidoscope"}}, "", false, "selectedSaver: no saver is named \"Kaleidoscope\"; using \"Engine\""},
+        {{{"selectedSaver", 3}}, "", false, "selectedSaver: 3 is not a saver's name; using \"Engine\""},
+        {{{"random", "yes"}}, "", false, "random: \"yes\" is not true or false; using false"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.value);
-        const DaemonSettings s = DaemonSettings::fromValues({{"saver", QString(c.value)}}, kInstalled);
+        SCOPED_TRACE(QJsonDocument(QJsonObject::fromVariantMap(c.values)).toJson(QJsonDocument::Compact).toStdString());
+        const DaemonSettings s = DaemonSettings::fromValues(c.values, kInstalled);
         EXPECT_EQ(s.saver.toStdString(), c.saver);
+        EXPECT_EQ(s.random, c.random);
         EXPECT_EQ(s.problems.join('\n').toStdString(), c.problem);
     }
-    EXPECT_EQ(DaemonSettings::fromValues({{"saver", 3}}, kInstalled).problems,
-              QStringList{"saver: 3 is not a saver's name; using the runner's choice"});
+}
+
+// Lock "start" locks as the saver starts; 0 stays never, as older files mean it. On battery: blank unless told.
+TEST(DaemonSettings, LockAtTheStartAndOnBatteryAreRead)
+{
+    struct Case {
+        QVariantMap values;
+        bool atStart;
+        double lockMinutes;
+        bool saverOnBattery;
+        const char *problem;
+    };
+    const Case cases[] = {
+        {{}, false, 0, false, ""},
+        {{{"lockMinutes", "start"}}, true, 0, false, ""},
+        {{{"lockMinutes", 0}}, false, 0, false, ""},
+        {{{"lockMinutes", 2}, {"onBattery", "saver"}}, false, 2, true, ""},
+        {{{"onBattery", "blank"}}, false, 0, false, ""},
+        {{{"onBattery", "always"}}, false, 0, false, "onBattery: \"always\" is neither \"saver\" nor \"blank\"; using \"blank\""},
+    };
+    for (const Case &c : cases) {
+        const DaemonSettings s = DaemonSettings::fromValues(c.values, kInstalled);
+        EXPECT_EQ(s.lockAtStart, c.atStart);
+        EXPECT_DOUBLE_EQ(s.lockMinutes, c.lockMinutes);
+        EXPECT_EQ(s.saverOnBattery, c.saverOnBattery);
+        EXPECT_EQ(s.problems.join('\n').toStdString(), c.problem);
+    }
 }
 
 TEST(DaemonSettings, TheChosenSaversRestrictThePoolAndUnknownOnesAreLeftOut)
@@ -88,7 +130,8 @@ TEST(DaemonSettings, TheChosenSaversRestrictThePoolAndUnknownOnesAreLeftOut)
 TEST(DaemonSettings, EveryProblemIsOneLineAndTheRestIsStillRead)
 {
     const DaemonSettings s = DaemonSettings::fromValues(
-        {{"timeoutMinutes", -1}, {"saver", "Nope"}, {"blankMinutes", "2"}, {"lockMinutes", "later\nnow"}}, kInstalled);
+        {{"timeoutMinutes", -1}, {"selectedSaver", "Nope"}, {"blankMinutes", "2"}, {"lockMinutes", "later\nnow"}},
+        kInstalled);
     ASSERT_EQ(s.problems.size(), 3) << s.problems.join('\n').toStdString();
     for (const QString &line : s.problems)
         EXPECT_FALSE(line.contains('\n')) << line.toStdString();

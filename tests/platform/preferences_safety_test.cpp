@@ -15,10 +15,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -334,4 +337,55 @@ TEST(PreferencesSafety, AFileThatIsALinkIsWrittenThroughToItsTarget)
     EXPECT_EQ(readFile(target + ".corrupt"), "{oops");
     EXPECT_TRUE(QFileInfo(d.filePath()).isSymLink());
     EXPECT_EQ(PreferencesFile::parse(readFile(target)), (QVariantMap{{"after", qlonglong(3)}}));
+}
+
+// Anything but a plain file in the preferences file's place is refused in one line, at once: a FIFO would
+// otherwise hold open() for ever, and a loop of links is not taken for "no file".
+TEST(PreferencesSafety, AnythingButAPlainFileIsRefusedInOneLineWithoutBlocking)
+{
+    struct Case {
+        const char *kind;
+        std::function<void(const QString &)> make;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const QString &p) { ASSERT_EQ(mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "not a plain file \\(a FIFO\\)"},
+        {"folder", [](const QString &p) { ASSERT_TRUE(QDir().mkpath(p)); }, "not a plain file \\(a folder\\)"},
+        {"device", [](const QString &p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); }, "not a plain file \\(a device\\)"},
+        {"socket",
+         [](const QString &p) {
+             // Bound beside the folder (a socket's path is short), the preferences file a link to it.
+             const QByteArray at = QFile::encodeName(QFileInfo(p).absolutePath() + "/../s");
+             int s = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un a = {};
+             a.sun_family = AF_UNIX;
+             ASSERT_LT(size_t(at.size()), sizeof a.sun_path);
+             strcpy(a.sun_path, at.constData());
+             ASSERT_EQ(bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+             ASSERT_TRUE(QFile::link(QFile::decodeName(at), p));
+         },
+         "not a plain file \\(a socket or a device\\)"},
+        {"loop", [](const QString &p) { ASSERT_TRUE(QFile::link(p, p)); }, "a loop of symbolic links"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        QTemporaryDir home(QDir::tempPath() + "/drowsel-plain-XXXXXX");
+        const QString domain = freshDomain("plain");
+        const QString path = home.path() + "/drowsel/" + domain + ".json";
+        ASSERT_TRUE(QDir().mkpath(home.path() + "/drowsel"));
+        c.make(path);
+        EXPECT_EXIT(
+            {
+                alarm(5); // a read that blocks ends the child with SIGALRM
+                setenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()).constData(), 1);
+                UserDefaults &d = UserDefaults::forDomain(domain);
+                d.registerDefaults({{"delay", qlonglong(30000)}});
+                const bool fellBack = d.objectForKey("delay") == QVariant(qlonglong(30000));
+                exit(fellBack && !d.setObject("count", qlonglong(5)) ? 0 : 1);
+            },
+            testing::ExitedWithCode(0),
+            std::string("warning: cannot read preferences file [^\n]*") + c.says +
+                "; using defaults, and it will not be saved over\n[^\n]*cannot save preferences[^\n]*\n$");
+    }
 }

@@ -54,13 +54,43 @@ TEST(Patchwork, DrawsAQuiltOfManyColours)
     view->stopAnimation();
 }
 
-TEST(Patchwork, AClickOnAPatchIsTakenAndOneOutsideTheQuiltIsNot)
+TEST(Patchwork, AClickAnywhereIsOnAPatch)
 {
-    // 4 patches of 100 pixels across a 400 x 250 view: two rows, and a 25-pixel margin above and below.
+    // 4 patches of 100 pixels across a 400 x 250 view: three rows, the outer ones cut by the edges.
     auto view = startPatchwork(QSize(400, 250));
     EXPECT_TRUE(click(view.get(), QPointF(150, 100)));
-    EXPECT_FALSE(click(view.get(), QPointF(150, 10)));
+    EXPECT_TRUE(click(view.get(), QPointF(150, 10)));
+    EXPECT_TRUE(click(view.get(), QPointF(399, 249)));
     view->stopAnimation();
+}
+
+// The quilt covers the whole window at every patch count and shape: no row or column is left as background.
+TEST(Patchwork, CoversTheWholeWindowAtEveryCountAndShape)
+{
+    struct Case {
+        QSize size;
+        int count;
+    };
+    const Case cases[] = {{{480, 270}, 3}, {{270, 480}, 3}, {{320, 256}, 5}, {{400, 300}, 7},
+                          {{60, 500}, 2},  {{333, 97}, 40}, {{481, 271}, 4}, {{300, 300}, 9}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("%1x%2, %3 across").arg(c.size.width()).arg(c.size.height()).arg(c.count).toStdString());
+        auto view = startPatchwork(c.size, c.count);
+        const QImage frame = view->renderedFrame();
+        view->stopAnimation();
+        ASSERT_EQ(frame.size(), c.size);
+        auto blank = [&](bool row, int at) {
+            const int n = row ? frame.width() : frame.height();
+            for (int i = 0; i < n; ++i)
+                if ((row ? frame.pixel(i, at) : frame.pixel(at, i)) != 0xff000000u)
+                    return false;
+            return true;
+        };
+        for (int y = 0; y < frame.height(); ++y)
+            ASSERT_FALSE(blank(true, y)) << "row " << y << " is background";
+        for (int x = 0; x < frame.width(); ++x)
+            ASSERT_FALSE(blank(false, x)) << "column " << x << " is background";
+    }
 }
 
 TEST(Patchwork, FollowsAResize)
