@@ -1,7 +1,7 @@
 // Drawing without putting back, from a pool that grows while it is drawn from.
 #include "shuffle_order.h"
 
-std::size_t ShuffleOrder::next(std::size_t count)
+std::size_t ShuffleOrder::next(std::size_t count, bool mayStartCycle)
 {
     if (count < m_known) // the list was replaced: start again
         *this = ShuffleOrder(std::move(m_random));
@@ -10,6 +10,8 @@ std::size_t ShuffleOrder::next(std::size_t count)
     if (count == 0)
         return 0;
     const bool fresh = m_pending.empty();
+    if (fresh && m_cycle > 0 && !mayStartCycle)
+        return count;
     if (fresh)
         for (std::size_t i = 0; i < count; ++i)
             m_pending.push_back(i);

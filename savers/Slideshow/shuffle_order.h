@@ -13,8 +13,9 @@ public:
     // random(n) gives a number below n.
     explicit ShuffleOrder(std::function<std::size_t(std::size_t)> random) : m_random(std::move(random)) {}
 
-    // The next of `count` pictures (those found so far), or `count` when there are none.
-    std::size_t next(std::size_t count);
+    // The next of `count` pictures (those found so far), or `count` when there are none, or when all have
+    // been shown and a new cycle may not start yet (more may still be found).
+    std::size_t next(std::size_t count, bool mayStartCycle = true);
     // How many cycles have been started.
     int cycle() const { return m_cycle; }
 

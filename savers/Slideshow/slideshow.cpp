@@ -159,7 +159,10 @@ void askForNext(ModeInfo *mi, Show &show)
     if (count == 0)
         return;
     int previousCycle = show.order->cycle();
-    std::size_t index = show.order->next(count);
+    // While the walk goes on, a cycle that has run out waits for the pictures still to be found.
+    std::size_t index = show.order->next(count, show.source->scanned());
+    if (index >= count)
+        return;
     if (show.order->cycle() != previousCycle) {
         // Every picture of the last cycle failed: say so instead of trying them again and again.
         show.nothingReadable = previousCycle > 0 && show.readInCycle == 0 && show.source->scanned();
@@ -254,7 +257,9 @@ void drawText(ModeInfo *mi, Show &show, const std::string &text, bool centred)
     int height = 0;
     int width = string_width(show.font, text.c_str(), &height);
     const int W = MI_WIDTH(mi), H = MI_HEIGHT(mi);
-    GLfloat x = centred ? GLfloat((W - width) / 2) : GLfloat(H / 40 + 4);
+    // A raster position outside the window draws nothing at all: a line wider than the window starts at
+    // its left edge and is cut at its right.
+    GLfloat x = centred ? GLfloat(std::max(0, (W - width) / 2)) : GLfloat(H / 40 + 4);
     GLfloat y = centred ? GLfloat((H + height) / 2) : GLfloat(height + H / 40 + 4);
     glDisable(GL_TEXTURE_2D);
     glColor4f(0.8f, 0.8f, 0.8f, 1);
