@@ -2,6 +2,8 @@
 // drift.
 #include "clock_face.h"
 
+#include <drowsel/latin1.h>
+
 #include <langinfo.h>
 
 #include <cmath>
@@ -70,28 +72,10 @@ std::string dateText(std::time_t t, const std::string &fmt)
     return toLatin1(trimmed(format(t, fmt.empty() ? longDateFormat() : fmt.c_str())));
 }
 
-std::string toLatin1(const std::string &utf8)
+std::string toLatin1(std::string text)
 {
-    std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = utf8[i];
-        int length = c < 0x80 ? 1 : (c & 0xe0) == 0xc0 ? 2 : (c & 0xf0) == 0xe0 ? 3 : (c & 0xf8) == 0xf0 ? 4 : 0;
-        bool whole = length > 0 && i + length <= utf8.size();
-        unsigned long code = length == 1 ? c : c & (0x3f >> (length - 1));
-        for (int k = 1; whole && k < length; ++k) {
-            unsigned char next = utf8[i + k];
-            whole = (next & 0xc0) == 0x80;
-            code = (code << 6) | (next & 0x3f);
-        }
-        if (!whole) {
-            out += char(c);
-            ++i;
-            continue;
-        }
-        out += code <= 0xff ? char(code) : '?';
-        i += length;
-    }
-    return out;
+    drowsel_utf8_to_latin1(text.data());
+    return text.c_str();
 }
 
 Offset drift(double seconds, double speedX, double speedY, int rangeX, int rangeY)

@@ -17,8 +17,8 @@ std::string timeText(std::time_t t, Hours hours, bool seconds);
 // The date in words, in the locale's order and language ("Monday, December 14, 2026", "Montag, 14. Dezember
 // 2026"); `format`, when not empty, is a strftime format that replaces it. Latin-1 bytes.
 std::string dateText(std::time_t t, const std::string &format);
-// UTF-8 to Latin-1: what has no Latin-1 form becomes '?'; bytes that are not UTF-8 are kept as they are.
-std::string toLatin1(const std::string &utf8);
+// UTF-8 to Latin-1, for the X font (see <drowsel/latin1.h>).
+std::string toLatin1(std::string text);
 
 // Where a block drifting in a box of rangeX x rangeY pixels is at `seconds`: it bounces to and fro at
 // speedX and speedY pixels a second, so that each axis keeps moving.

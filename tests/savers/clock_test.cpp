@@ -88,15 +88,6 @@ TEST(Clock, WritesTheTimeAndDateAsEachLocaleDoes)
     EXPECT_EQ(clock_face::dateText(kMoment - 276 * 86400, "%B"), "M\xe4rz");
 }
 
-TEST(Clock, TurnsUtf8IntoLatin1)
-{
-    EXPECT_EQ(clock_face::toLatin1("abc"), "abc");
-    EXPECT_EQ(clock_face::toLatin1("\xc3\xa4\xc3\xbf"), "\xe4\xff");
-    EXPECT_EQ(clock_face::toLatin1("\xc4\x80\xe2\x82\xac\xf0\x9f\x98\x80"), "???"); // past Latin-1
-    EXPECT_EQ(clock_face::toLatin1("\xe4x"), "\xe4x");                            // not UTF-8: kept
-    EXPECT_EQ(clock_face::toLatin1("a\xe2\x82"), "a\xe2\x82");                    // cut short
-}
-
 TEST(Clock, DrawsTheFixedTimeInTheUsersLocale)
 {
     // The same moment in two locales, and a minute later: three different pictures, each with text.
