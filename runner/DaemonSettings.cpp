@@ -136,6 +136,8 @@ DaemonSettings DaemonSettings::fromValues(const QVariantMap &values, const QStri
             s.problems << QString("saver: %1 is not a saver's name; using the runner's choice").arg(shown(saver));
         else if (name.compare("random", Qt::CaseInsensitive) == 0)
             s.saver = "random";
+        else if (name.compare("random-per-output", Qt::CaseInsensitive) == 0)
+            s.saver = "random-per-output";
         else if (!name.isEmpty() && !installed.isEmpty() && installedName(name, installed).isEmpty())
             s.problems << QString("saver: %1; using the runner's choice").arg(noSuchSaver(name, installed));
         else

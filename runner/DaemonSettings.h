@@ -13,7 +13,8 @@ struct DaemonSettings {
     static constexpr double kMaxMinutes = 24 * 60;
 
     double timeoutMinutes = 10;
-    // A saver's name as installed, "random", or empty for the runner's choice.
+    // A saver's name as installed, "random", "random-per-output" (random, and a different one on each
+    // monitor), or empty for the runner's choice.
     QString saver;
     // The savers that random and cycle choose from; empty for all.
     QStringList savers;
@@ -22,7 +23,8 @@ struct DaemonSettings {
     double lockMinutes = 0;
     QStringList problems;
 
-    bool isRandom() const { return saver == QLatin1String("random"); }
+    bool isRandom() const { return saver == QLatin1String("random") || randomPerOutput(); }
+    bool randomPerOutput() const { return saver == QLatin1String("random-per-output"); }
 
     // Checks `values` (as the preferences file gives them) against the installed saver names.
     static DaemonSettings fromValues(const QVariantMap &values, const QStringList &installed);

@@ -55,6 +55,7 @@ TEST(DaemonSettings, AnUnknownSaverIsNamedWithTheClosestOneAndTheRunnersChoiceIs
         {"Patchwork", "Patchwork", ""},
         {"patchWORK", "Patchwork", ""},
         {"Random", "random", ""},
+        {"random-per-output", "random-per-output", ""},
         {"", "", ""},
         {"Patchwrok", "", "saver: no saver is named \"Patchwrok\" (did you mean \"Patchwork\"?); using the runner's choice"},
         {"Engin", "", "saver: no saver is named \"Engin\" (did you mean \"Engine\"?); using the runner's choice"},
