@@ -207,14 +207,10 @@ void drawSlide(ModeInfo *mi, const Slide &slide, double now, float alpha)
     if (pan_zoom_arg)
         zoom = 1.0 + kZoom * (slide.zoomIn ? eased : 1.0 - eased);
     const double w = slide.width * scale * zoom, h = slide.height * scale * zoom;
-    // The pan stays within what reaches past the screen (or past the picture's fitted size), so a filled
-    // screen shows no edge.
-    double roomX = std::max(0.0, (w - std::max(W, slide.width * scale)) / 2);
-    double roomY = std::max(0.0, (h - std::max(H, slide.height * scale)) / 2);
-    if (fill_arg) {
-        roomX = std::max(0.0, (w - W) / 2);
-        roomY = std::max(0.0, (h - H) / 2);
-    }
+    // The pan stays within what the zoom adds: past the screen when filling (so no edge shows), past the
+    // fitted size otherwise (so the picture never wanders off its place).
+    const double roomX = std::max(0.0, (w - (fill_arg ? W : slide.width * scale)) / 2);
+    const double roomY = std::max(0.0, (h - (fill_arg ? H : slide.height * scale)) / 2);
     double cx = W / 2, cy = H / 2;
     if (pan_zoom_arg) {
         cx += roomX * (slide.fromX + (slide.toX - slide.fromX) * eased);
