@@ -11,8 +11,9 @@ namespace {
 
 bool quarter_turned(int orientation) { return orientation >= 5 && orientation <= 8; }
 
-// The picture as it should be seen, for the EXIF orientation tags.
-QImage upright(const QImage &picture, int orientation)
+} // namespace
+
+QImage ombrel_upright_picture(const QImage &picture, int orientation)
 {
     switch (orientation) {
     case 2: return picture.mirrored(true, false);
@@ -25,6 +26,8 @@ QImage upright(const QImage &picture, int orientation)
     default: return picture;
     }
 }
+
+namespace {
 
 struct Fit {
     float x, y, width, height;
@@ -74,7 +77,7 @@ void ombrel_draw_picture(Display *dpy, Drawable d, const QImage &picture, XRecta
         context->restoreState();
     }
 
-    QImage shown = upright(picture, orientation);
+    QImage shown = ombrel_upright_picture(picture, orientation);
     // Scale with filtering first, so that a large picture shrinks smoothly and lands on whole pixels.
     const int sw = int(std::lround(f.width)), sh = int(std::lround(f.height));
     if (sw > 0 && sh > 0) {

@@ -184,6 +184,8 @@ void ombrel_sources_free(ombrel_sources_data *);
 // and so geom_ret, depend on the file alone, not on how far a decoder chose to shrink it.
 void ombrel_draw_picture(Display *, Drawable, const QImage &picture, XRectangle *geom_ret, int orientation,
                          QSize stored = QSize());
+// The picture as it should be seen, turned by its orientation tag (EXIF 1-8; any other: as it is).
+QImage ombrel_upright_picture(const QImage &picture, int orientation);
 // The size a picture of width x height with the given orientation tag is shown at in d, in its stored
 // (unturned) orientation: what a decoder needs to produce, at most.
 void ombrel_picture_stored_size(Drawable d, int width, int height, int orientation, int *width_ret,

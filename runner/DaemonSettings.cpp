@@ -165,6 +165,11 @@ DaemonSettings DaemonSettings::fromValues(const QVariantMap &values, const QStri
         s.problems << QString("random: %1 is not true or false; using false").arg(shown(random));
     s.random = random.typeId() == QMetaType::Bool ? random.toBool() : olderRandom;
 
+    const QVariant perOutput = values.value("randomPerOutput");
+    if (perOutput.isValid() && perOutput.typeId() != QMetaType::Bool)
+        s.problems << QString("randomPerOutput: %1 is not true or false; using false").arg(shown(perOutput));
+    s.perOutput = perOutput.typeId() == QMetaType::Bool && perOutput.toBool();
+
     // A comma list: the preferences file holds plain values only. A list given another way is taken too.
     const QVariant savers = values.value("savers");
     QStringList names;

@@ -20,6 +20,8 @@ struct DaemonSettings {
     QString saver;
     // Random among `savers` instead of the chosen one.
     bool random = false;
+    // With random: a different saver on each monitor (`randomPerOutput`).
+    bool perOutput = false;
     // The savers that random and cycle choose from; empty for all.
     QStringList savers;
     double cycleMinutes = 0;
@@ -35,6 +37,8 @@ struct DaemonSettings {
     QString fileProblem;
 
     bool isRandom() const { return random; }
+    // Random, and a different saver on each monitor.
+    bool randomPerOutput() const { return random && perOutput; }
 
     // Checks `values` (as the preferences file gives them, with the Savers tab's `selectedSaver` among them)
     // against the installed saver names. An older file's `saver` (a name, or "random") is read when the

@@ -20,6 +20,8 @@ QString DrowselCommand::usage()
         "  --size WxH                  window size (default 800x600)\n"
         "  --fullscreen                run as the screen saver itself, full screen on every monitor;\n"
         "                              a key, a click or moving the pointer ends it\n"
+        "  --per-output NAME,NAME...   with --fullscreen: the first monitor shows SAVER, the others these\n"
+        "                              savers in turn\n"
         "  --window-id ID              draw inside the existing X11 window ID (0x-hex or decimal)\n"
         "  --frames N --output FILE    draw N frames off screen and write the last one, in the picture\n"
         "                              format the name ends in (.png, .jpg, .bmp, ...)\n"
@@ -69,6 +71,10 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
             c.version = true;
         } else if (a == "--fullscreen") {
             c.fullscreen = true;
+        } else if (a == "--per-output") {
+            if (!value(&v) || v.split(',', Qt::SkipEmptyParts).isEmpty())
+                return fail("--per-output needs saver names separated by commas");
+            c.perOutput = v.split(',', Qt::SkipEmptyParts);
         } else if (a == "--prefs") {
             c.prefs = true;
         } else if (a == "--check") {
@@ -158,6 +164,8 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
     }
     if (int(c.fullscreen) + int(bool(c.windowId)) + int(c.frames > 0) > 1)
         return fail("choose one of --fullscreen, --window-id and --frames");
+    if (!c.perOutput.isEmpty() && !c.fullscreen)
+        return fail("--per-output goes with --fullscreen");
     if (c.prefs && (c.fullscreen || c.windowId || c.frames > 0))
         return fail("--prefs shows the saver in a window; it goes with none of --fullscreen, --window-id and --frames");
     return c;

@@ -27,6 +27,8 @@ struct DrowselCommand {
     // The picture format of `output`, from its name (lower case, as Qt's image writers name them).
     QByteArray outputFormat;
     QString saver;
+    // With fullscreen: the savers of the monitors after the first, in turn (SAVER shows on the first).
+    QStringList perOutput;
     QStringList switches;
     // Values for this run only, from --resources: the saver's switches given after its name win over them.
     QVariantMap resources;

@@ -445,7 +445,18 @@ void IdleDaemon::startSaver(bool next)
     connect(m_child.get(), &QProcess::finished, this, [this] { childEnded(); });
     m_sinceBeat.start();
     m_sinceSaverStart.start();
-    m_child->start(m_drowsel, {"--fullscreen", "--", saver});
+    QStringList arguments{"--fullscreen"};
+    if (m_settings.randomPerOutput()) {
+        // The other monitors take the rest of the pool in a shuffled order (the same saver again only when
+        // the pool holds no other).
+        QStringList others = m_settings.pool(SaverLocator(m_programDir).saverNames());
+        if (others.size() > 1)
+            others.removeAll(saver);
+        std::shuffle(others.begin(), others.end(), *QRandomGenerator::global());
+        arguments << "--per-output" << others.join(',');
+    }
+    arguments << "--" << saver;
+    m_child->start(m_drowsel, arguments);
     const qint64 cycle = DaemonSettings::toMs(m_settings.cycleMinutes);
     if (cycle > 0)
         m_cycle.start(int(cycle));

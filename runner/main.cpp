@@ -153,6 +153,25 @@ int main(int argc, char **argv)
     // The saver's own switches, as its bundle exports them.
     const QStringList ownSwitches = switchNames(SaverTable::of(*bundle).options());
 
+    // The savers of the other monitors, when each is to show its own: their factories, taken in turn.
+    std::vector<std::shared_ptr<Bundle>> others;
+    for (const QString &other : c.perOutput) {
+        QString otherPath = locator.find(other);
+        auto otherBundle = otherPath.isEmpty() ? nullptr : Bundle::open(otherPath);
+        if (!otherBundle || !otherBundle->principalClass())
+            return complain(QString("no saver named \"%1\" for --per-output; looked in %2")
+                                .arg(other, locator.searchPath().join(", ")));
+        others.push_back(otherBundle);
+    }
+    // The n-th output made shows SAVER when n is 0, else the (n-1)-th of those, in turn.
+    std::size_t outputsMade = 0;
+    auto outputFactory = [&]() {
+        std::size_t n = outputsMade++;
+        if (n == 0 || others.empty())
+            return factory;
+        return others[(n - 1) % others.size()]->principalClass();
+    };
+
     Views views;
     FullScreenSavers fullScreen;
     // A saver's fatal error ends its run, which for this command ends the program.
@@ -199,7 +218,8 @@ int main(int argc, char **argv)
     if (ownSurfaces) {
         waylandScreens = WaylandScreens::open(
             [&](QSize devicePixels) {
-                return std::unique_ptr<ScreenSaverView>(failureEnds(factory(QRect(QPoint(0, 0), devicePixels), false)));
+                return std::unique_ptr<ScreenSaverView>(
+                    failureEnds(outputFactory()(QRect(QPoint(0, 0), devicePixels), false)));
             },
             startOffScreen, [] { QCoreApplication::exit(0); }, &error);
         if (!waylandScreens)
@@ -207,7 +227,8 @@ int main(int argc, char **argv)
     } else if (c.fullscreen) {
         std::unique_ptr<ScreenSaverView> shown = std::move(views.list.front());
         views.list.clear();
-        fullScreen.start([&](const QRect &screen) { return failureEnds(factory(screen, false)); },
+        outputsMade = 1; // the first monitor's view is that one
+        fullScreen.start([&](const QRect &screen) { return failureEnds(outputFactory()(screen, false)); },
                          [] { QCoreApplication::exit(0); }, std::move(shown));
     } else if (c.windowId) {
         std::optional<QSize> size = ForeignWindow::size(*c.windowId);

@@ -112,6 +112,27 @@ TEST(DaemonSettings, LockAtTheStartAndOnBatteryAreRead)
     }
 }
 
+// A different saver on each monitor is a kind of random: it holds only when random is on.
+TEST(DaemonSettings, PerOutputGoesWithRandom)
+{
+    struct Case {
+        QVariantMap values;
+        bool perOutput;
+        const char *problem;
+    };
+    const Case cases[] = {
+        {{{"random", true}, {"randomPerOutput", true}}, true, ""},
+        {{{"random", false}, {"randomPerOutput", true}}, false, ""},
+        {{{"random", true}}, false, ""},
+        {{{"random", true}, {"randomPerOutput", "both"}}, false, "randomPerOutput: \"both\" is not true or false; using false"},
+    };
+    for (const Case &c : cases) {
+        const DaemonSettings s = DaemonSettings::fromValues(c.values, kInstalled);
+        EXPECT_EQ(s.randomPerOutput(), c.perOutput);
+        EXPECT_EQ(s.problems.join('\n').toStdString(), c.problem);
+    }
+}
+
 TEST(DaemonSettings, TheChosenSaversRestrictThePoolAndUnknownOnesAreLeftOut)
 {
     DaemonSettings s = DaemonSettings::fromValues({{"savers", "patchwork, Nope,,Patchwork"}}, kInstalled);

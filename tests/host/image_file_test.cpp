@@ -1,6 +1,7 @@
 // Picture files drawn into pixmaps: fitted, centred, upright; anything that is not a whole, reasonable
 // picture leaves the pixmap as it was.
 #include <drowsel/grabscreen.h>
+#include <drowsel/picture.h>
 #include "platform/ImageFile.h"
 #include "tests/TestDisplay.h"
 
@@ -295,4 +296,56 @@ TEST_F(Picture, TheDesktopGrabLeavesTheDestinationAsItWas)
     drowsel_grab_desktop_image(XDefaultScreenOfDisplay(t.dpy), t.window(), p);
     osx_grab_desktop_image(XDefaultScreenOfDisplay(t.dpy), t.window(), p);
     EXPECT_TRUE(allRed(16, 16));
+}
+
+// Pictures decoded into memory (for OpenGL savers) come out upright, whatever their orientation tag, and no
+// larger than the box asked for: covering it or inside it.
+TEST_F(Picture, ReadIntoMemoryUprightAndSizedToTheBox)
+{
+    // Stored 200 x 100 in four quarters: red, green above; blue, white below.
+    QImage stored(200, 100, QImage::Format_RGB32);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            stored.setPixel(x, y, y < 50 ? (x < 100 ? 0xffff0000 : 0xff00ff00) : (x < 100 ? 0xff0000ff : 0xffffffff));
+    const QByteArray jpeg = encode(stored, "jpeg");
+    auto near = [](unsigned int pixel, QRgb want) {
+        return std::abs(qRed(pixel) - qRed(want)) < 60 && std::abs(qGreen(pixel) - qGreen(want)) < 60 &&
+               std::abs(qBlue(pixel) - qBlue(want)) < 60;
+    };
+    struct Case {
+        int orientation;
+        int width, height;
+        QRgb topLeft, topRight;
+    } cases[] = {
+        {1, 200, 100, 0xffff0000, 0xff00ff00}, {2, 200, 100, 0xff00ff00, 0xffff0000},
+        {3, 200, 100, 0xffffffff, 0xff0000ff}, {6, 100, 200, 0xff0000ff, 0xffff0000},
+        {8, 100, 200, 0xff00ff00, 0xffffffff},
+    };
+    for (const Case &c : cases) {
+        QString file = save("turned.jpg", withOrientation(jpeg, quint16(c.orientation)));
+        drowsel_picture picture;
+        ASSERT_EQ(drowsel_read_picture_file(file.toUtf8().constData(), 0, 0, True, &picture), True);
+        ASSERT_EQ(picture.width, c.width) << c.orientation;
+        ASSERT_EQ(picture.height, c.height) << c.orientation;
+        EXPECT_TRUE(near(picture.pixels[10 * c.width + 10], c.topLeft)) << c.orientation;
+        EXPECT_TRUE(near(picture.pixels[10 * c.width + c.width - 10], c.topRight)) << c.orientation;
+        drowsel_free_picture(&picture);
+        EXPECT_EQ(picture.pixels, nullptr);
+    }
+    // A 60 x 60 box: covered by 120 x 60, filled inside by 60 x 30; a PNG (which decodes whole) the same.
+    for (const char *format : {"jpeg", "png"}) {
+        QString file = save("box", encode(stored, format));
+        for (Bool cover : {True, False}) {
+            drowsel_picture picture;
+            ASSERT_EQ(drowsel_read_picture_file(file.toUtf8().constData(), 60, 60, cover, &picture), True);
+            EXPECT_EQ(picture.width, cover ? 120 : 60) << format;
+            EXPECT_EQ(picture.height, cover ? 60 : 30) << format;
+            drowsel_free_picture(&picture);
+        }
+    }
+    drowsel_picture none;
+    EXPECT_EQ(drowsel_read_picture_file(save("junk.jpg", "not a picture").toUtf8().constData(), 0, 0, True, &none),
+              False);
+    EXPECT_EQ(none.pixels, nullptr);
+    EXPECT_EQ(drowsel_read_picture_file(nullptr, 0, 0, True, &none), False);
 }

@@ -92,6 +92,8 @@ TEST(DrowselCommand, BadInputIsOneLineAndStatusOne)
         {{"--frames", "1", "--output", "frame", "Patchwork"}, "that can be written (.bmp, "},
         {{"--check", "Patchwork", "-delay", "3"}, "--check takes one saver and no switches"},
         {{"--check", "--prefs", "Patchwork"}, "--check goes with none of --fullscreen"},
+        {{"--per-output", "Clock", "Patchwork"}, "--per-output goes with --fullscreen"},
+        {{"--fullscreen", "--per-output", ",", "Patchwork"}, "--per-output needs saver names separated by commas"},
         {{"--check", "NoSuchSaver"}, "no saver named \"NoSuchSaver\"; looked in "},
         {{"--resources", "{\"count\": 3", "Patchwork"}, "--resources is not a JSON object of booleans, numbers and texts: "},
         {{"--resources", "[3]", "Patchwork"}, "--resources is not a JSON object of booleans, numbers and texts: not a JSON object"},

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -151,3 +152,49 @@ INSTANTIATE_TEST_SUITE_P(Ways, FullScreenOnWayland, ::testing::Values(true, fals
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return info.param ? "OverlayLayer" : "FullScreenWindows";
                          });
+
+// With --per-output each output shows a saver of its own: Patchwork's many colours on one, Clock's grey text
+// on black on the other.
+TEST(FullScreenOnWaylandPerOutput, TwoOutputsShowTwoSavers)
+{
+    HeadlessSway sway(2);
+    if (!sway.started())
+        GTEST_SKIP() << sway.whyNot().toStdString();
+    ASSERT_TRUE(sway.movePointer(640, 360));
+    const QStringList outputs = outputNames(sway);
+    ASSERT_EQ(outputs.size(), 2);
+    auto saver = sway.client(QStringLiteral(DROWSEL_BIN_DIR) + "/drowsel",
+                             {"--fullscreen", "--per-output", "Clock", "Patchwork"});
+    saver->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    saver->start();
+    ASSERT_TRUE(saver->waitForStarted());
+    // What an output shows: many colours (Patchwork), or black with a little grey (Clock).
+    auto kind = [](const QImage &shown) {
+        std::set<QRgb> colours;
+        long black = 0, all = 0;
+        for (int y = 0; y < shown.height(); y += 4)
+            for (int x = 0; x < shown.width(); x += 4, ++all) {
+                QRgb c = shown.pixel(x, y) & 0xffffff;
+                colours.insert(c);
+                black += c == 0;
+            }
+        if (colours.size() > 20 && black < all / 2)
+            return QString("patchwork");
+        if (black > all * 8 / 10 && black < all)
+            return QString("clock");
+        return QString();
+    };
+    std::set<QString> seen;
+    QElapsedTimer waited;
+    waited.start();
+    while (seen.size() < 2 && waited.elapsed() < 30000) {
+        seen.clear();
+        for (const QString &o : outputs)
+            seen.insert(kind(sway.grab(o)));
+        seen.erase(QString());
+        QThread::msleep(200);
+    }
+    EXPECT_EQ(seen, (std::set<QString>{"clock", "patchwork"}));
+    ASSERT_TRUE(sway.movePointer(40, 0));
+    EXPECT_TRUE(endsCleanly(*saver)) << sway.log().toStdString();
+}
