@@ -30,19 +30,33 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
 
-QSpinBox *minutesBox(const QString &suffix)
+// Minutes whose unit follows the number ("1 minute", "5 minutes") in the plural forms of every language.
+class MinutesBox : public QSpinBox {
+public:
+    explicit MinutesBox(std::function<QString(int)> unit) : m_unit(std::move(unit))
+    {
+        setRange(0, int(DaemonSettings::kMaxMinutes));
+        setSpecialValueText(DaemonPanel::tr("Never"));
+        // One write when the user has typed the number, not one per digit.
+        setKeyboardTracking(false);
+        showUnit();
+        connect(this, &QSpinBox::valueChanged, this, &MinutesBox::showUnit);
+    }
+    // Also after a value set with the signals blocked.
+    void showUnit() { setSuffix(m_unit(value())); }
+
+private:
+    std::function<QString(int)> m_unit;
+};
+
+QSpinBox *minutesBox(std::function<QString(int)> unit)
 {
-    auto *box = new QSpinBox;
-    box->setRange(0, int(DaemonSettings::kMaxMinutes));
-    box->setSpecialValueText(QObject::tr("Never"));
-    box->setSuffix(suffix);
-    // One write when the user has typed the number, not one per digit.
-    box->setKeyboardTracking(false);
-    return box;
+    return new MinutesBox(std::move(unit));
 }
 
 // Whole minutes as the boxes show them; a fraction shows as at least one minute, never as "Never".
@@ -83,7 +97,8 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
     m_desktopNote->setWordWrap(true);
     form->addRow(m_desktopNote);
 
-    m_timeout = minutesBox(tr(" minutes"));
+    auto minuteUnit = [](int n) { return tr(" minute(s)", "after a count", n); };
+    m_timeout = minutesBox(minuteUnit);
     m_timeout->setObjectName("timeout");
     form->addRow(tr("Start after:"), m_timeout);
 
@@ -94,7 +109,7 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
     m_saver->addItem(tr("Random among the chosen"), QStringLiteral("random"));
     form->addRow(tr("Saver:"), m_saver);
 
-    m_cycle = minutesBox(tr(" minutes"));
+    m_cycle = minutesBox(minuteUnit);
     m_cycle->setObjectName("cycle");
     form->addRow(tr("Change saver every:"), m_cycle);
 
@@ -115,12 +130,12 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
         row->addWidget(note, 1);
         return row;
     };
-    m_blank = minutesBox(tr(" more minutes"));
+    m_blank = minutesBox([](int n) { return tr(" more minute(s)", "after a count", n); });
     m_blank->setObjectName("blank");
     m_blankNote = new QLabel(tr("not available here"));
     m_blankNote->setObjectName("blankNote");
     form->addRow(tr("Blank the screen after:"), withNote(m_blank, m_blankNote));
-    m_lock = minutesBox(tr(" minutes"));
+    m_lock = minutesBox(minuteUnit);
     m_lock->setObjectName("lock");
     m_lockNote = new QLabel(tr("not available here (no loginctl)"));
     form->addRow(tr("Lock the session after:"), withNote(m_lock, m_lockNote));
@@ -186,6 +201,8 @@ void DaemonPanel::load()
     m_cycle->setValue(shownMinutes(s.cycleMinutes));
     m_blank->setValue(shownMinutes(s.blankMinutes));
     m_lock->setValue(shownMinutes(s.lockMinutes));
+    for (QSpinBox *box : {m_timeout, m_cycle, m_blank, m_lock})
+        static_cast<MinutesBox *>(box)->showUnit();
     QString saver = s.saver;
     if (saver.isEmpty())
         saver = UserDefaults::forDomain("org.drowsel.runner").objectForKey("selectedSaverName").toString();

@@ -5,6 +5,7 @@
 #include "runner/DisplayCheck.h"
 #include "runner/IdleDaemon.h"
 #include "runner/QuitOnSignals.h"
+#include "runner/Translations.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -19,28 +20,37 @@
 
 namespace {
 
-const char kUsage[] = "usage: drowsel-daemon [--unless-desktop-saver | --activate | --deactivate | --status | --exit |\n"
-                      "                      --help]\n"
-                      "  (no option)   watch the idle time and start the saver after the timeout\n"
-                      "  --unless-desktop-saver\n"
-                      "                the same, unless the desktop runs its own screen saver (GNOME, KDE Plasma,\n"
-                      "                Xfce, MATE, Cinnamon): then say so and end (the system's autostart entry)\n"
-                      "  --activate    start the saver now\n"
-                      "  --deactivate  end the saver\n"
-                      "  --status      print active SAVER, starting SAVER, active (no saver), inhibited or inactive\n"
-                      "  --exit        end the running daemon\n";
+const char kUsage[] = QT_TRANSLATE_NOOP(
+    "DaemonMain",
+    "usage: drowsel-daemon [--unless-desktop-saver | --activate | --deactivate | --status | --exit |\n"
+    "                      --help]\n"
+    "  (no option)   watch the idle time and start the saver after the timeout\n"
+    "  --unless-desktop-saver\n"
+    "                the same, unless the desktop runs its own screen saver (GNOME, KDE Plasma,\n"
+    "                Xfce, MATE, Cinnamon): then say so and end (the system's autostart entry)\n"
+    "  --activate    start the saver now\n"
+    "  --deactivate  end the saver\n"
+    "  --status      print active SAVER, starting SAVER, active (no saver), inhibited or inactive\n"
+    "  --exit        end the running daemon\n");
+
+QString usage()
+{
+    return QCoreApplication::translate("DaemonMain", kUsage);
+}
 
 // The settings part of the help: where the file is for this user, and what it holds.
 QString settingsHelp()
 {
-    return QString("Settings, in %1 (read again whenever the file changes):\n"
-                   "  timeoutMinutes  idle time before the saver starts (10)\n"
-                   "  saver           a saver's name, \"random\", or unset for the runner's choice\n"
-                   "  savers          the savers random and cycle choose from, separated by commas (unset: all)\n"
-                   "  cycleMinutes    switch to another saver every so many minutes (never)\n"
-                   "  blankMinutes    turn the monitor off so many minutes after the saver started (never)\n"
-                   "  lockMinutes     lock the session (loginctl lock-session) once the saver has run so long (never)\n"
-                   "Times are in minutes (fractions allowed); 0 or \"never\" means never.\n")
+    return QCoreApplication::translate(
+               "DaemonMain",
+               "Settings, in %1 (read again whenever the file changes):\n"
+               "  timeoutMinutes  idle time before the saver starts (10)\n"
+               "  saver           a saver's name, \"random\", or unset for the runner's choice\n"
+               "  savers          the savers random and cycle choose from, separated by commas (unset: all)\n"
+               "  cycleMinutes    switch to another saver every so many minutes (never)\n"
+               "  blankMinutes    turn the monitor off so many minutes after the saver started (never)\n"
+               "  lockMinutes     lock the session (loginctl lock-session) once the saver has run so long (never)\n"
+               "Times are in minutes (fractions allowed); 0 or \"never\" means never.\n")
         .arg(DaemonSettings::filePath());
 }
 
@@ -71,22 +81,23 @@ int control(QDBusConnection &bus, const QString &option)
 
 int main(int argc, char **argv)
 {
+    // The application comes first, without a display: the help is shown in the user's language.
+    QCoreApplication app(argc, argv);
+    app.setApplicationName("drowsel-daemon");
+    installTranslations(app);
     QString option = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (argc > 2)
-        return complain(QString("one option at a time\n") + kUsage);
+        return complain("one option at a time\n" + usage());
     if (option == "--help" || option == "-h") {
-        fputs(kUsage, stdout);
+        fputs(qPrintable(usage()), stdout);
         fputs(qPrintable(settingsHelp()), stdout);
         return 0;
     }
     static const QStringList options{"", "--unless-desktop-saver", "--activate", "--deactivate", "--status", "--exit"};
     if (!options.contains(option)) {
-        fputs(kUsage, stderr);
+        fputs(qPrintable(usage()), stderr);
         return 1;
     }
-
-    QCoreApplication app(argc, argv);
-    app.setApplicationName("drowsel-daemon");
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return complain("no session D-Bus to reach: " + bus.lastError().message());

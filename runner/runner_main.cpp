@@ -5,6 +5,7 @@
 #include "runner/RuntimeDirectory.h"
 #include "runner/SaverRunner.h"
 #include "runner/SessionPlatform.h"
+#include "runner/Translations.h"
 
 #include <QApplication>
 
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     display.release();
     app.setApplicationName("drowsel-runner");
+    installTranslations(app);
     app.setQuitOnLastWindowClosed(true);
     quitOnSignals(app);
     SaverRunner runner(QCoreApplication::applicationDirPath());
