@@ -17,18 +17,6 @@ QString withoutEncoding(QString locale)
     return locale.trimmed();
 }
 
-// "de_DE" then "de": a regional translation first, the language's own after it.
-QStringList withFallbacks(const QStringList &languages)
-{
-    QStringList out;
-    for (const QString &l : languages) {
-        for (const QString &name : {l, l.section('_', 0, 0)})
-            if (!name.isEmpty() && !out.contains(name))
-                out << name;
-    }
-    return out;
-}
-
 bool loadInto(QCoreApplication &app, const QString &file, const QString &dir)
 {
     auto *translator = new QTranslator(&app);
@@ -72,7 +60,8 @@ QString installTranslations(QCoreApplication &app)
     // English is the texts as written; its file holds only their plural forms ("1 minute", "5 minutes"). Loaded
     // first, it is looked at last.
     loadInto(app, "drowsel_en", dir);
-    for (const QString &language : withFallbacks(userLanguages())) {
+    // A regional language ("de_CH") falls back to the language's own file.
+    for (const QString &language : userLanguages()) {
         if (language == "en" || language.startsWith("en_"))
             break;
         if (!loadInto(app, "drowsel_" + language, dir))
