@@ -1,7 +1,9 @@
-# drowsel_add_saver(NAME <Name> SOURCES ... [DESCRIPTION file.xml] [GL] [RESOURCES ...] [LIBS ...]
-#                   [OUTPUT_DIR dir] [VERSION v] [COPYRIGHT text] [INFO text])
+# drowsel_add_saver(NAME <Name> SOURCES ... [DESCRIPTION file.xml] [GL] [RESOURCES ...] [TRANSLATIONS ...]
+#                   [LIBS ...] [OUTPUT_DIR dir] [VERSION v] [COPYRIGHT text] [INFO text])
 # Builds <OUTPUT_DIR>/<Name>.saver/Contents/{Info.json, Linux/<name>.so, Resources/...} from the saver's sources
 # and Drowsel::saver, the framework a saver links (inside Drowsel's own tree and from an installed Drowsel alike).
+# TRANSLATIONS are the catalogues of the description's texts, one per language, each named <language>.json
+# ("de.json", "fr_CA.json"); they go into Resources/ beside the description.
 # The principal class is Drowsel<Name>View. Sources that define none (with DROWSEL_PRINCIPAL_CLASS) get the host's
 # view, or its OpenGL view with GL, through a generated factory. The module exports the factory, the table
 # "<name>_drowsel_function_table" and whatever else its sources mark DROWSEL_EXPORT.
@@ -11,7 +13,7 @@
 set(DROWSEL_SAVER_INSTALL_DIR lib/drowsel/savers CACHE STRING "Where drowsel_add_saver installs saver bundles")
 
 function(drowsel_add_saver)
-  cmake_parse_arguments(S "GL" "NAME;DESCRIPTION;OUTPUT_DIR;VERSION;COPYRIGHT;INFO" "SOURCES;LIBS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(S "GL" "NAME;DESCRIPTION;OUTPUT_DIR;VERSION;COPYRIGHT;INFO" "SOURCES;LIBS;RESOURCES;TRANSLATIONS" ${ARGN})
   if(NOT S_NAME OR NOT S_SOURCES)
     message(FATAL_ERROR "drowsel_add_saver: NAME and SOURCES are required")
   endif()
@@ -84,7 +86,14 @@ __attribute__((weak, visibility("default"))) void *@principal@_create(const void
   string(JSON info SET "${info}" principalClass "\"${principal}\"")
   string(JSON info SET "${info}" module "\"${lower}.so\"")
   file(GENERATE OUTPUT ${contents}/Info.json CONTENT "${info}\n")
-  foreach(res ${S_DESCRIPTION} ${S_RESOURCES})
+  foreach(catalogue ${S_TRANSLATIONS})
+    get_filename_component(catalogue_name ${catalogue} NAME)
+    if(NOT catalogue_name MATCHES "^[a-z][a-z][a-z]?(_[A-Z][A-Z])?\\.json$")
+      message(FATAL_ERROR
+              "drowsel_add_saver: ${catalogue} is not named <language>.json, such as de.json or fr_CA.json")
+    endif()
+  endforeach()
+  foreach(res ${S_DESCRIPTION} ${S_RESOURCES} ${S_TRANSLATIONS})
     get_filename_component(res ${res} ABSOLUTE)
     get_filename_component(base ${res} NAME)
     configure_file(${res} ${contents}/Resources/${base} COPYONLY)
