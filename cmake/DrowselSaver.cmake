@@ -101,9 +101,9 @@ __attribute__((weak, visibility("default"))) void *@principal@_create(const void
   if(install_bundle)
     set(bundle ${DROWSEL_SAVER_INSTALL_DIR}/${S_NAME}.saver)
     # The module as a target, so that installing drops its build-tree RUNPATH. Drowsel's own savers, in
-    # lib/drowsel/savers/<Name>.saver/Contents/Linux, find the platform library in lib/ from there.
+    # lib/drowsel/savers/<Name>.saver/Contents/Linux, find the platform library in its folder from there.
     if(DROWSEL_SAVER_DIR AND DROWSEL_SAVER_INSTALL_DIR STREQUAL "lib/drowsel/savers")
-      set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../../../../..")
+      set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../../../../../../${CMAKE_INSTALL_LIBDIR}")
     endif()
     install(TARGETS ${target} LIBRARY DESTINATION ${bundle}/Contents/Linux)
     install(DIRECTORY ${S_OUTPUT_DIR}/${S_NAME}.saver/ DESTINATION ${bundle} USE_SOURCE_PERMISSIONS

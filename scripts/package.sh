@@ -11,5 +11,5 @@ rm -f drowsel_*.deb drowsel-dev_*.deb
 cpack -G DEB
 packages=(drowsel_*.deb drowsel-dev_*.deb)
 ls "${packages[@]/#/$BUILD_DIR/}"
-# Errors fail the script; warnings are shown.
-lintian --fail-on error "${packages[@]}"
+# Errors fail the script; warnings are shown, and pedantic notes too.
+lintian --pedantic --fail-on error "${packages[@]}"

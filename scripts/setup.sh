@@ -17,6 +17,7 @@ PACKAGES=(
   qt6-wayland libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
   sway grim wtype
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n appstream desktop-file-utils
 )
 
 # DROWSEL_EXTRA_PACKAGES: what a script needs besides (package.sh: the tools that make and check packages).
