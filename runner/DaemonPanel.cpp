@@ -122,6 +122,8 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
     }
     const int row = std::max(m_chosen->sizeHintForRow(0), m_chosen->fontMetrics().height());
     m_chosen->setMaximumHeight(row * 6 + 2 * m_chosen->frameWidth());
+    // A list view takes no name from the label beside it.
+    m_chosen->setAccessibleName(tr("Chosen savers:"));
     form->addRow(tr("Chosen savers:"), m_chosen);
 
     auto withNote = [](QSpinBox *box, QLabel *note) {
@@ -134,10 +136,13 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
     m_blank->setObjectName("blank");
     m_blankNote = new QLabel(tr("not available here"));
     m_blankNote->setObjectName("blankNote");
+    // A row of a box and its note gives its label to no one: the box takes it as its name.
+    m_blank->setAccessibleName(tr("Blank the screen after:"));
     form->addRow(tr("Blank the screen after:"), withNote(m_blank, m_blankNote));
     m_lock = minutesBox(minuteUnit);
     m_lock->setObjectName("lock");
     m_lockNote = new QLabel(tr("not available here (no loginctl)"));
+    m_lock->setAccessibleName(tr("Lock the session after:"));
     form->addRow(tr("Lock the session after:"), withNote(m_lock, m_lockNote));
 
     m_status = new QLabel;

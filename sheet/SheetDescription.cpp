@@ -216,9 +216,14 @@ void DrowselConfigSheet::make_desc_label(SheetBox *parent, const pugi::xml_node 
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    const QString html = description_html(raw);
+    // Tab stops at the description only for its links, each shown as it takes the focus.
+    label->setTextInteractionFlags(html.contains("<a ") ? Qt::TextBrowserInteraction
+                                                        : Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     label->setOpenExternalLinks(true);
-    label->setText(description_html(raw));
+    // The focused link alone hardly shows: the description behind it changes colour too (which leaves its size).
+    label->setStyleSheet("QLabel:focus { background-color: palette(midlight); }");
+    label->setText(html);
     int h = label->heightForWidth(200);
     auto box = std::make_unique<SheetBox>(label, SheetBox::Description, 200, h > 0 ? h : 50);
     place_child(parent, std::move(box), false);

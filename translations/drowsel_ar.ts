@@ -229,6 +229,14 @@ Times are in minutes (fractions allowed); 0 or &quot;never&quot; means never.
         <source>Revert</source>
         <translation>تراجع</translation>
     </message>
+    <message>
+        <source>%1 cannot be loaded: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 has no options.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PreviewLink</name>
@@ -339,6 +347,17 @@ Times are in minutes (fractions allowed); 0 or &quot;never&quot; means never.
     <message>
         <source>Show the saver on every screen until a key is pressed or the mouse moves</source>
         <translation>عرض شاشة التوقف على كل الشاشات حتى الضغط على مفتاح أو تحريك الفأرة</translation>
+    </message>
+</context>
+<context>
+    <name>Stepper</name>
+    <message>
+        <source>Increase</source>
+        <translation>زيادة</translation>
+    </message>
+    <message>
+        <source>Decrease</source>
+        <translation>إنقاص</translation>
     </message>
 </context>
 </TS>

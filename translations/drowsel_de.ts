@@ -242,6 +242,14 @@ Zeiten in Minuten (Bruchteile erlaubt); 0 oder &quot;never&quot; heißt nie.
         <source>Revert</source>
         <translation>Verwerfen</translation>
     </message>
+    <message>
+        <source>%1 cannot be loaded: %2</source>
+        <translation>%1 kann nicht geladen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 has no options.</source>
+        <translation>%1 hat keine Optionen.</translation>
+    </message>
 </context>
 <context>
     <name>PreviewLink</name>
@@ -353,6 +361,17 @@ Zeiten in Minuten (Bruchteile erlaubt); 0 oder &quot;never&quot; heißt nie.
     <message>
         <source>Show the saver on every screen until a key is pressed or the mouse moves</source>
         <translation>Den Schoner auf allen Bildschirmen zeigen, bis eine Taste gedrückt oder die Maus bewegt wird</translation>
+    </message>
+</context>
+<context>
+    <name>Stepper</name>
+    <message>
+        <source>Increase</source>
+        <translation>Erhöhen</translation>
+    </message>
+    <message>
+        <source>Decrease</source>
+        <translation>Verringern</translation>
     </message>
 </context>
 </TS>

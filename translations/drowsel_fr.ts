@@ -243,6 +243,14 @@ Durées en minutes (fractions permises)&#xa0;; 0 ou «&#xa0;never&#xa0;» signif
         <source>Revert</source>
         <translation>Rétablir</translation>
     </message>
+    <message>
+        <source>%1 cannot be loaded: %2</source>
+        <translation>Impossible de charger %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 has no options.</source>
+        <translation>%1 n&apos;a pas d&apos;options.</translation>
+    </message>
 </context>
 <context>
     <name>PreviewLink</name>
@@ -354,6 +362,17 @@ Durées en minutes (fractions permises)&#xa0;; 0 ou «&#xa0;never&#xa0;» signif
     <message>
         <source>Show the saver on every screen until a key is pressed or the mouse moves</source>
         <translation>Afficher l&apos;économiseur sur tous les écrans jusqu&apos;à ce qu&apos;une touche soit pressée ou que la souris bouge</translation>
+    </message>
+</context>
+<context>
+    <name>Stepper</name>
+    <message>
+        <source>Increase</source>
+        <translation>Augmenter</translation>
+    </message>
+    <message>
+        <source>Decrease</source>
+        <translation>Diminuer</translation>
     </message>
 </context>
 </TS>
