@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # drowsel_add_saver(NAME <Name> SOURCES ... [DESCRIPTION file.xml] [GL] [RESOURCES ...] [TRANSLATIONS ...]
 #                   [LIBS ...] [OUTPUT_DIR dir] [VERSION v] [COPYRIGHT text] [INFO text])
 # Builds <OUTPUT_DIR>/<Name>.saver/Contents/{Info.json, Linux/<name>.so, Resources/...} from the saver's sources

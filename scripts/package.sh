@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the programs and savers and makes the Debian packages build/drowsel_<version>_<arch>.deb and
 # build/drowsel-dev_<version>_<arch>.deb, then shows what lintian says of them.
 set -euo pipefail

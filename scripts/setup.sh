@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what Drowsel needs to build and run (Debian packages), then configures and builds into build/.
 # Sourced by run.sh (which builds only what running needs) and test.sh (everything); safe to run again: it
 # only installs what is missing.

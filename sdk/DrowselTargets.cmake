@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The installed Drowsel a saver links: the platform library and the framework's archive.
 include(${CMAKE_CURRENT_LIST_DIR}/DrowselFiles.cmake)
 get_filename_component(_drowsel_prefix "${CMAKE_CURRENT_LIST_DIR}/${_drowsel_prefix_up}" ABSOLUTE)

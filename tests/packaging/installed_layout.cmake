@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into fresh prefixes, as a package is made, and checks what a package holds: programs and
 # savers that find the platform library from where they are installed (never through the build tree), the
 # library under its versioned soname in the distribution's library folder (Debian's multiarch one), man pages
