@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails the configuration when a library of the project links, directly or through others, back to itself.
 # Include after every add_subdirectory.
 

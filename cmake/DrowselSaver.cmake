@@ -1,7 +1,10 @@
-# drowsel_add_saver(NAME <Name> SOURCES ... [DESCRIPTION file.xml] [GL] [RESOURCES ...] [LIBS ...]
-#                   [OUTPUT_DIR dir] [VERSION v] [COPYRIGHT text] [INFO text])
+# SPDX-License-Identifier: MIT
+# drowsel_add_saver(NAME <Name> SOURCES ... [DESCRIPTION file.xml] [GL] [RESOURCES ...] [TRANSLATIONS ...]
+#                   [LIBS ...] [OUTPUT_DIR dir] [VERSION v] [COPYRIGHT text] [INFO text])
 # Builds <OUTPUT_DIR>/<Name>.saver/Contents/{Info.json, Linux/<name>.so, Resources/...} from the saver's sources
 # and Drowsel::saver, the framework a saver links (inside Drowsel's own tree and from an installed Drowsel alike).
+# TRANSLATIONS are the catalogues of the description's texts, one per language, each named <language>.json
+# ("de.json", "fr_CA.json"); they go into Resources/ beside the description.
 # The principal class is Drowsel<Name>View. Sources that define none (with DROWSEL_PRINCIPAL_CLASS) get the host's
 # view, or its OpenGL view with GL, through a generated factory. The module exports the factory, the table
 # "<name>_drowsel_function_table" and whatever else its sources mark DROWSEL_EXPORT.
@@ -11,7 +14,7 @@
 set(DROWSEL_SAVER_INSTALL_DIR lib/drowsel/savers CACHE STRING "Where drowsel_add_saver installs saver bundles")
 
 function(drowsel_add_saver)
-  cmake_parse_arguments(S "GL" "NAME;DESCRIPTION;OUTPUT_DIR;VERSION;COPYRIGHT;INFO" "SOURCES;LIBS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(S "GL" "NAME;DESCRIPTION;OUTPUT_DIR;VERSION;COPYRIGHT;INFO" "SOURCES;LIBS;RESOURCES;TRANSLATIONS" ${ARGN})
   if(NOT S_NAME OR NOT S_SOURCES)
     message(FATAL_ERROR "drowsel_add_saver: NAME and SOURCES are required")
   endif()
@@ -84,7 +87,14 @@ __attribute__((weak, visibility("default"))) void *@principal@_create(const void
   string(JSON info SET "${info}" principalClass "\"${principal}\"")
   string(JSON info SET "${info}" module "\"${lower}.so\"")
   file(GENERATE OUTPUT ${contents}/Info.json CONTENT "${info}\n")
-  foreach(res ${S_DESCRIPTION} ${S_RESOURCES})
+  foreach(catalogue ${S_TRANSLATIONS})
+    get_filename_component(catalogue_name ${catalogue} NAME)
+    if(NOT catalogue_name MATCHES "^[a-z][a-z][a-z]?(_[A-Z][A-Z])?\\.json$")
+      message(FATAL_ERROR
+              "drowsel_add_saver: ${catalogue} is not named <language>.json, such as de.json or fr_CA.json")
+    endif()
+  endforeach()
+  foreach(res ${S_DESCRIPTION} ${S_RESOURCES} ${S_TRANSLATIONS})
     get_filename_component(res ${res} ABSOLUTE)
     get_filename_component(base ${res} NAME)
     configure_file(${res} ${contents}/Resources/${base} COPYONLY)
@@ -92,9 +102,9 @@ __attribute__((weak, visibility("default"))) void *@principal@_create(const void
   if(install_bundle)
     set(bundle ${DROWSEL_SAVER_INSTALL_DIR}/${S_NAME}.saver)
     # The module as a target, so that installing drops its build-tree RUNPATH. Drowsel's own savers, in
-    # lib/drowsel/savers/<Name>.saver/Contents/Linux, find the platform library in lib/ from there.
+    # lib/drowsel/savers/<Name>.saver/Contents/Linux, find the platform library in its folder from there.
     if(DROWSEL_SAVER_DIR AND DROWSEL_SAVER_INSTALL_DIR STREQUAL "lib/drowsel/savers")
-      set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../../../../..")
+      set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../../../../../../${CMAKE_INSTALL_LIBDIR}")
     endif()
     install(TARGETS ${target} LIBRARY DESTINATION ${bundle}/Contents/Linux)
     install(DIRECTORY ${S_OUTPUT_DIR}/${S_NAME}.saver/ DESTINATION ${bundle} USE_SOURCE_PERMISSIONS

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Wayland protocol bindings for a target: drowsel_wayland_protocols(TARGET XML...) runs wayland-scanner on each
 # protocol description and adds the generated client code to TARGET, whose sources then include
 # "<protocol-file-stem>-client-protocol.h" (e.g. "ext-idle-notify-v1-client-protocol.h").

@@ -5,6 +5,7 @@
 #include "platform/PlatformLog.h"
 #include "sheet/DrowselConfigSheet.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -19,7 +20,8 @@ QWidget *sheetFailureWindow(const QString &saver, const QString &why)
     auto *window = new QDialog;
     window->setObjectName("sheetFailure");
     auto *layout = new QVBoxLayout(window);
-    auto *text = new QLabel(QString("The preferences of %1 cannot be shown: %2").arg(saver, why));
+    auto *text = new QLabel(
+        QCoreApplication::translate("DrowselView", "The preferences of %1 cannot be shown: %2").arg(saver, why));
     text->setObjectName("sheetFailureText");
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);

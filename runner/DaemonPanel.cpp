@@ -33,6 +33,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -145,6 +146,8 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
     }
     const int row = std::max(m_chosen->sizeHintForRow(0), m_chosen->fontMetrics().height());
     m_chosen->setMaximumHeight(row * 6 + 2 * m_chosen->frameWidth());
+    // A list view takes no name from the label beside it.
+    m_chosen->setAccessibleName(tr("Savers to choose from:"));
     form->addRow(tr("Savers to choose from:"), m_chosen);
 
     // A note, when there is one, goes under its boxes: beside them it would squeeze them.
@@ -163,6 +166,8 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
     m_blank->setObjectName("blank");
     m_blankNote = new QLabel;
     m_blankNote->setObjectName("blankNote");
+    // A row of a box and its note gives its label to no one: the box takes it as its name.
+    m_blank->setAccessibleName(tr("Turn the screen off:"));
     form->addRow(tr("Turn the screen off:"), withNote(m_blank, m_blankNote));
 
     m_lockWhen = new QComboBox;
@@ -174,6 +179,8 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
     m_lock->setObjectName("lock");
     m_lockNote = new QLabel;
     m_lockNote->setObjectName("lockNote");
+    m_lockWhen->setAccessibleName(tr("Lock the session:"));
+    m_lock->setAccessibleName(tr("Lock the session after the saver has run:"));
     form->addRow(tr("Lock the session:"), withNote(m_lockWhen, m_lockNote, m_lock));
 
     m_battery = new QComboBox;

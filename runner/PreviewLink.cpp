@@ -2,6 +2,7 @@
 
 #include "platform/ScreenSaverView.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
@@ -42,7 +43,7 @@ void linkPreviewToSheet(QWidget *sheet, ScreenSaverView *preview, std::function<
 
 void placeSheetBeside(QWidget *sheet, QWidget *preview, const QString &saverName)
 {
-    sheet->setWindowTitle(saverName + " Preferences");
+    sheet->setWindowTitle(QCoreApplication::translate("PreviewLink", "%1 Preferences").arg(saverName));
     // A Wayland client has no say in where its windows go: the compositor places the sheet.
     if (QGuiApplication::platformName().startsWith("wayland"))
         return;

@@ -369,7 +369,7 @@ void RemoteSaverView::paintEvent(QPaintEvent *)
         p.fillRect(rect(), kDark);
         if (m_state == State::Starting) {
             p.setPen(QColor(0x9a, 0x9a, 0x9a));
-            p.drawText(rect(), Qt::AlignCenter, QString::fromUtf8("Starting…"));
+            p.drawText(rect(), Qt::AlignCenter, tr("Starting…"));
         }
     } else {
         // The frame is drawn at this view's size in device pixels, and shown as it is; while a resize settles

@@ -175,7 +175,7 @@ RunnerWindow *SaverRunner::makeWindow()
         grid->addWidget(box, 0, 0);
         grid->setRowStretch(0, 1);
         QComboBox *popup = makeMenu();
-        auto *button = new QPushButton("Preferences");
+        auto *button = new QPushButton(tr("Preferences"));
         button->setObjectName("preferencesButton");
         connect(button, &QPushButton::clicked, this, [this, button] { openPreferences(button); });
         // The button stays centred under the view, the pop-up at the left.
@@ -221,15 +221,15 @@ QComboBox *SaverRunner::makeMenu()
 void SaverRunner::makeMenuBar(RunnerWindow *w)
 {
     QMenuBar *bar = w->menuBar();
-    QMenu *file = bar->addMenu("File");
-    file->addAction("Preferences…", QKeySequence::Preferences, this, [this, w] { openPreferences(w); });
-    file->addAction("Close", QKeySequence::Close, w, &QWidget::close);
-    QAction *quit = file->addAction("Quit Drowsel Runner", QKeySequence::Quit, qApp, &QApplication::closeAllWindows);
+    QMenu *file = bar->addMenu(tr("File"));
+    file->addAction(tr("Preferences…"), QKeySequence::Preferences, this, [this, w] { openPreferences(w); });
+    file->addAction(tr("Close"), QKeySequence::Close, w, &QWidget::close);
+    QAction *quit = file->addAction(tr("Quit Drowsel Runner"), QKeySequence::Quit, qApp, &QApplication::closeAllWindows);
     quit->setProperty(kFixedTitle, true);
-    QMenu *view = bar->addMenu("View");
-    view->addAction("Full Screen", QKeySequence::FullScreen, this, [this] { enterFullScreen(); });
-    QMenu *help = bar->addMenu("Help");
-    help->addAction("About Drowsel", this, [this, w] { aboutPanel(w); });
+    QMenu *view = bar->addMenu(tr("View"));
+    view->addAction(tr("Full Screen"), QKeySequence::FullScreen, this, [this] { enterFullScreen(); });
+    QMenu *help = bar->addMenu(tr("Help"));
+    help->addAction(tr("About Drowsel"), this, [this, w] { aboutPanel(w); });
 }
 
 ScreenSaverView *SaverRunner::makeSaverView(const QString &name)
@@ -250,7 +250,7 @@ ScreenSaverView *SaverRunner::makeSaverView(const QString &name)
     }
     if (!view) {
         say(error);
-        return new SaverErrorView(QString("%1 cannot run:\n%2").arg(name, error));
+        return new SaverErrorView(tr("%1 cannot run:\n%2").arg(name, error));
     }
     if (m_saverNames.size() == 1)
         setEnvironment("DROWSEL_STANDALONE", "1");
@@ -299,7 +299,7 @@ void SaverRunner::openPreferences(QWidget *from)
     ScreenSaverView *view = find_saverView(from);
     DROWSEL_ASSERT(view, "no saver view");
     auto *w = dynamic_cast<RunnerWindow *>(view->window());
-    const QString name = w ? w->windowTitle() : QString("this saver");
+    const QString name = w ? w->windowTitle() : tr("this saver");
     QWidget *sheet = view->configureSheet();
     if (!sheet) {
         say(QString("%1 has no preferences").arg(name));
@@ -326,13 +326,14 @@ QMessageBox *SaverRunner::aboutPanel(QWidget *parent)
     QString name = info("name").isEmpty() ? QString("Drowsel") : info("name");
     QString text = "<h3>" + name.toHtmlEscaped() + "</h3>";
     if (!info("shortVersion").isEmpty() || !info("version").isEmpty())
-        text += QString("<p>Version %1 (%2)</p>").arg(info("shortVersion").toHtmlEscaped(), info("version").toHtmlEscaped());
+        text += "<p>" + tr("Version %1 (%2)").arg(info("shortVersion").toHtmlEscaped(), info("version").toHtmlEscaped())
+                + "</p>";
     if (!info("copyright").isEmpty())
         text += "<p>" + info("copyright").toHtmlEscaped() + "</p>";
     auto *box = new QMessageBox(parent);
     box->setObjectName("aboutPanel");
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle("About " + name);
+    box->setWindowTitle(tr("About %1").arg(name));
     box->setTextFormat(Qt::RichText);
     box->setText(text);
     if (!info("getInfoString").isEmpty())

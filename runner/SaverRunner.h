@@ -2,6 +2,7 @@
 
 #include "runner/FullScreenSavers.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -20,6 +21,8 @@ class UserDefaultsController;
 // drowsel-runner: savers in ordinary windows as previews, one window when there is a single saver, two side
 // by side otherwise with a pop-up to choose the saver and a button for its preferences.
 class SaverRunner : public QObject {
+    Q_DECLARE_TR_FUNCTIONS(SaverRunner)
+
 public:
     // `programDir` is where the program lies; the savers are looked for from there.
     explicit SaverRunner(const QString &programDir);

@@ -7,6 +7,7 @@
 #include "runner/IdleDaemon.h"
 #include "runner/ProgramHelp.h"
 #include "runner/QuitOnSignals.h"
+#include "runner/Translations.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -21,33 +22,43 @@
 
 namespace {
 
-const char kUsage[] = "usage: drowsel-daemon [--unless-desktop-saver | --activate | --deactivate | --status | --exit |\n"
-                      "                      --help | --version]\n"
-                      "  (no option)   watch the idle time and start the saver after the timeout\n"
-                      "  --unless-desktop-saver\n"
-                      "                the same, unless the desktop runs its own screen saver (GNOME, KDE Plasma,\n"
-                      "                Xfce, MATE, Cinnamon): then say so and end (the system's autostart entry)\n"
-                      "  --activate    start the saver now\n"
-                      "  --deactivate  end the saver\n"
-                      "  --status      print active SAVER, starting SAVER, active (no saver), inhibited or inactive\n"
-                      "  --exit        end the running daemon\n"
-                      "  --version     print the version\n";
+const char kUsage[] = QT_TRANSLATE_NOOP(
+    "DaemonMain",
+    "usage: drowsel-daemon [--unless-desktop-saver | --activate | --deactivate | --status | --exit |\n"
+    "                      --help | --version]\n"
+    "  (no option)   watch the idle time and start the saver after the timeout\n"
+    "  --unless-desktop-saver\n"
+    "                the same, unless the desktop runs its own screen saver (GNOME, KDE Plasma,\n"
+    "                Xfce, MATE, Cinnamon): then say so and end (the system's autostart entry)\n"
+    "  --activate    start the saver now\n"
+    "  --deactivate  end the saver\n"
+    "  --status      print active SAVER, starting SAVER, active (no saver), inhibited or inactive\n"
+    "  --exit        end the running daemon\n"
+    "  --version     print the version\n");
+
+QString usage()
+{
+    return QCoreApplication::translate("DaemonMain", kUsage);
+}
 
 // The settings part of the help: where the file is for this user, and what it holds.
 QString settingsHelp()
 {
-    return QString("Settings, in %1 (read again whenever the file changes; a file that cannot be used leaves\n"
-                   "the last good settings in force):\n"
-                   "  timeoutMinutes  idle time before the saver starts (10)\n"
-                   "  random          true: a saver at random among `savers`, instead of the one chosen on the\n"
-                   "                  Savers tab of drowsel-settings (its selectedSaver, in %2)\n"
-                   "  savers          the savers random and cycle choose from, separated by commas (unset: all)\n"
-                   "  cycleMinutes    switch to another saver every so many minutes (never)\n"
-                   "  blankMinutes    turn the monitor off so many minutes after the saver started (never)\n"
-                   "  lockMinutes     lock the session (loginctl lock-session) once the saver has run so long,\n"
-                   "                  or \"start\" as the saver starts (never)\n"
-                   "  onBattery       \"blank\": on battery only turn the monitor off; \"saver\": run the saver (blank)\n"
-                   "Times are in minutes (fractions allowed); 0 or \"never\" means never.\n")
+    return QCoreApplication::translate(
+               "DaemonMain",
+               "Settings, in %1 (read again whenever the file changes; a file that cannot be used leaves\n"
+               "the last good settings in force):\n"
+               "  timeoutMinutes  idle time before the saver starts (10)\n"
+               "  random          true: a saver at random among `savers`, instead of the one chosen on the\n"
+               "                  Savers tab of drowsel-settings (its selectedSaver, in %2)\n"
+               "  randomPerOutput true, with random: a different saver on each monitor\n"
+               "  savers          the savers random and cycle choose from, separated by commas (unset: all)\n"
+               "  cycleMinutes    switch to another saver every so many minutes (never)\n"
+               "  blankMinutes    turn the monitor off so many minutes after the saver started (never)\n"
+               "  lockMinutes     lock the session (loginctl lock-session) once the saver has run so long,\n"
+               "                  or \"start\" as the saver starts (never)\n"
+               "  onBattery       \"blank\": on battery only turn the monitor off; \"saver\": run the saver (blank)\n"
+               "Times are in minutes (fractions allowed); 0 or \"never\" means never.\n")
         .arg(DaemonSettings::filePath(), UserDefaults::forDomain(DaemonSettings::kChoiceDomain).filePath());
 }
 
@@ -78,20 +89,20 @@ int control(QDBusConnection &bus, const QString &option)
 
 int main(int argc, char **argv)
 {
+    // The application comes first, without a display: the help is shown in the user's language.
+    QCoreApplication app(argc, argv);
+    app.setApplicationName("drowsel-daemon");
+    installTranslations(app);
     QString option = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (argc > 2)
-        return complain(QString("one option at a time\n") + kUsage);
-    if (std::optional<int> answered =
-            answerHelpOrVersion(argc, argv, "drowsel-daemon", QString(kUsage) + settingsHelp()))
+        return complain("one option at a time\n" + usage());
+    if (std::optional<int> answered = answerHelpOrVersion(argc, argv, "drowsel-daemon", usage() + settingsHelp()))
         return *answered;
     static const QStringList options{"", "--unless-desktop-saver", "--activate", "--deactivate", "--status", "--exit"};
     if (!options.contains(option)) {
-        fputs(kUsage, stderr);
+        fputs(qPrintable(usage()), stderr);
         return 1;
     }
-
-    QCoreApplication app(argc, argv);
-    app.setApplicationName("drowsel-daemon");
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return complain("no session D-Bus to reach: " + bus.lastError().message());

@@ -17,6 +17,7 @@
 #include "runner/SaverSwitches.h"
 #include "runner/SaverTable.h"
 #include "runner/SessionPlatform.h"
+#include "runner/Translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -115,6 +116,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     display.release();
     app.setApplicationName("drowsel");
+    installTranslations(app);
     if (c.windowId && QGuiApplication::platformName().startsWith("wayland"))
         return complain("--window-id draws inside an X11 window, which Wayland clients cannot reach; "
                         "to draw in one under XWayland, run with QT_QPA_PLATFORM=xcb");

@@ -6,6 +6,7 @@
 #include "runner/RuntimeDirectory.h"
 #include "runner/SaverRunner.h"
 #include "runner/SessionPlatform.h"
+#include "runner/Translations.h"
 
 #include <QApplication>
 
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     display.release();
     app.setApplicationName("drowsel-runner");
+    installTranslations(app);
     app.setQuitOnLastWindowClosed(true);
     quitOnSignals(app);
     SaverRunner runner(QCoreApplication::applicationDirPath());

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the programs and savers and makes the Debian packages build/drowsel_<version>_<arch>.deb and
 # build/drowsel-dev_<version>_<arch>.deb, then shows what lintian says of them.
 set -euo pipefail
@@ -11,5 +12,5 @@ rm -f drowsel_*.deb drowsel-dev_*.deb
 cpack -G DEB
 packages=(drowsel_*.deb drowsel-dev_*.deb)
 ls "${packages[@]/#/$BUILD_DIR/}"
-# Errors fail the script; warnings are shown.
-lintian --fail-on error "${packages[@]}"
+# Errors fail the script; warnings are shown, and pedantic notes too.
+lintian --pedantic --fail-on error "${packages[@]}"

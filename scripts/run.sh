@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the programs and the savers and starts drowsel-runner: the savers in two windows, chosen from a
 # pop-up. With no display it draws Patchwork off screen into an image instead and says where it put it.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what Drowsel needs to build and run (Debian packages), then configures and builds into build/.
 # Sourced by run.sh (which builds only what running needs) and test.sh (everything); safe to run again: it
 # only installs what is missing.
@@ -17,6 +18,7 @@ PACKAGES=(
   qt6-wayland libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
   sway grim wtype
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n appstream desktop-file-utils
 )
 
 # DROWSEL_EXTRA_PACKAGES: what a script needs besides (package.sh: the tools that make and check packages).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # find_package(Drowsel) for saver authors: Drowsel::saver and drowsel_add_saver.
 #   find_package(Drowsel REQUIRED)
 #   drowsel_add_saver(NAME Sparkle SOURCES sparkle.c DESCRIPTION sparkle.xml)

@@ -37,7 +37,7 @@ void OptionsPane::showSaver(const QString &name, const QString &bundlePath)
     m_bundle = Bundle::open(bundlePath);
     PrincipalClassFactory factory = m_bundle ? m_bundle->principalClass() : nullptr;
     if (!factory) {
-        showNote(QString("%1 cannot be loaded: %2")
+        showNote(tr("%1 cannot be loaded: %2")
                      .arg(name, m_bundle ? m_bundle->loadError() : QString("no Contents/Info.json")));
         return;
     }
@@ -50,7 +50,7 @@ void OptionsPane::buildSheet()
 {
     QWidget *sheet = m_view->configureSheet();
     if (!sheet) {
-        showNote(QString("%1 has no options.").arg(m_name));
+        showNote(tr("%1 has no options.").arg(m_name));
         return;
     }
     m_note->hide();

@@ -2,6 +2,7 @@
 
 #include "runner/RemoteSaverView.h"
 #include "sheet/DescriptionFile.h"
+#include "sheet/SaverWords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,11 +68,15 @@ void SaverList::addRow(const Saver &saver, const QString &drowselProgram)
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.15);
     name->setFont(bold);
-    const QString raw = description_of_file(descriptionFile(saver.bundlePath, saver.name));
+    const QString file = descriptionFile(saver.bundlePath, saver.name);
+    const QString raw = SaverWords::forLocale(QFileInfo(file).absolutePath()).description(description_of_file(file));
     QLabel *description = rowLabel(firstSentence(raw), "saverDescription", row);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     description->setToolTip(raw.simplified());
+    // What a screen reader says of the row: the saver's name, then the sentence that describes it.
+    item->setData(Qt::AccessibleTextRole, saver.name);
+    item->setData(Qt::AccessibleDescriptionRole, description->text());
     text->addStretch(1);
     text->addWidget(name);
     text->addWidget(description);

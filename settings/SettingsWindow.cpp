@@ -108,6 +108,7 @@ QWidget *SettingsWindow::makeSaversPage(const SaverLocator &locator, const QStri
     columns->setSpacing(16);
     m_list = new SaverList(savers, m_drowsel, page);
     m_list->setObjectName("saverList");
+    m_list->setAccessibleName(tr("Savers"));
     columns->addWidget(m_list, 0);
 
     auto *right = new QVBoxLayout;
@@ -125,6 +126,7 @@ QWidget *SettingsWindow::makeSaversPage(const SaverLocator &locator, const QStri
     auto *previewColumn = new QVBoxLayout;
     m_preview = new ScreenShapedView(page);
     m_preview->setObjectName("preview");
+    m_preview->setAccessibleName(tr("Preview"));
     m_preview->setDrowselProgram(m_drowsel);
     m_preview->setFramesPerSecond(kPreviewFramesPerSecond);
     previewColumn->addWidget(m_preview);

@@ -6,6 +6,7 @@
 #include "runner/QuitOnSignals.h"
 #include "runner/RuntimeDirectory.h"
 #include "runner/SessionPlatform.h"
+#include "runner/Translations.h"
 #include "settings/SettingsWindow.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     display.release();
     app.setApplicationName("drowsel-settings");
+    installTranslations(app);
     app.setDesktopFileName("drowsel-settings");
     app.setWindowIcon(QIcon::fromTheme("drowsel"));
     quitOnSignals(app);

@@ -3,8 +3,10 @@
 #include "platform/PlatformLog.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserDefaultsController.h"
+#include "sheet/SaverWords.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +141,8 @@ QString DrowselConfigSheet::build(const QByteArray &text, const QString &path)
     QString tooMuch = beyondBounds(root);
     if (!tooMuch.isNull())
         return refuse(tooMuch);
+    // The labels and the description in the user's language, from the catalogue beside the description.
+    SaverWords::forLocale(QFileInfo(path).absolutePath()).translateDocument(root);
     if (strcmp(root.name(), "screensaver") != 0)
         platform_log("top level node is not <drowsel>");
     SheetAttrs attrs = parse_attrs({"name", "_label"}, root);
@@ -248,6 +252,9 @@ void DrowselConfigSheet::layoutSheet()
     auto *reset = new QPushButton(tr("Reset to Defaults"), m_buttonRow);
     m_ok = new QPushButton(tr("OK"), m_buttonRow);
     m_cancel = new QPushButton(tr("Cancel"), m_buttonRow);
+    // Tab goes as the row reads: Reset, Cancel, OK.
+    setTabOrder(reset, m_cancel);
+    setTabOrder(m_cancel, m_ok);
     QSize rs = reset->sizeHint(), os = m_ok->sizeHint(), cs = m_cancel->sizeHint();
     const double okw = 68, cancelw = 68;
     double okx = W - kButtonMargin - okw;

@@ -7,6 +7,7 @@
 #include "platform/UserDefaultsController.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -173,6 +174,9 @@ Stepper::Stepper(double minimum, double maximum, double increment, QWidget *pare
     m_down = new QToolButton(this);
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
+    // Reached by pointer and by assistive tools; the keyboard types into the field beside.
+    m_up->setAccessibleName(QCoreApplication::translate("Stepper", "Increase"));
+    m_down->setAccessibleName(QCoreApplication::translate("Stepper", "Decrease"));
     for (QToolButton *b : {m_up, m_down}) {
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);
@@ -235,6 +239,7 @@ void DrowselConfigSheet::make_text_field(SheetBox *parent, const pugi::xml_node 
     if (!a.contains("arg"))
         platform_log("no arg in %s", qPrintable(attr(a, "_label")));
     QLineEdit *field = sampleField("123456789 123456789 123456789 ");
+    field->setAccessibleName(attr(a, "_label"));
     if (a.contains("_label")) {
         place_child(parent, boxOf(make_label(attr(a, "_label"))), false);
         place_child(parent, boxOf(field, field->size()), true);
@@ -259,8 +264,11 @@ void DrowselConfigSheet::make_file_selector(SheetBox *parent, const pugi::xml_no
     QLineEdit *field = sampleField("123456789 123456789 ");
     field->setReadOnly(!editable_text_p);
     field->setFrame(editable_text_p);
+    field->setAccessibleName(attr(a, "_label"));
+    // A path shown as text, without a field's frame; it still takes the focus, and shows it.
     if (!editable_text_p)
-        field->setStyleSheet("QLineEdit { background: transparent; }");
+        field->setStyleSheet("QLineEdit { background: transparent; border: 1px solid transparent; }"
+                             "QLineEdit:focus { border-color: palette(highlight); }");
     SheetBox *fieldBox;
     if (a.contains("_label")) {
         QLabel *label = make_label(attr(a, "_label"));
@@ -410,6 +418,8 @@ void DrowselConfigSheet::make_option_menu(SheetBox *parent, const pugi::xml_node
         menu->setItemData(defaultItem, menu_item_object(def));
         menu->setCurrentIndex(defaultItem);
     }
+    // A menu has no label of its own: its default choice ("Random engine") says what it chooses.
+    menu->setAccessibleName(menu->itemText(defaultItem >= 0 ? defaultItem : 0));
     QSize size(int(max_width), menu->sizeHint().height());
     menu->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     place_child(parent, boxOf(menu, size), false);
@@ -469,6 +479,9 @@ void DrowselConfigSheet::make_slider(SheetBox *parent, const SheetAttrs &a, bool
     slider->setTicks(count, count == range2 && !fractional);
 
     QSize sliderSize(150, 23);
+    slider->setAccessibleName(attr(a, "_label"));
+    if (a.contains("_low-label") || a.contains("_high-label"))
+        slider->setAccessibleDescription(attr(a, "_low-label") + " \u2013 " + attr(a, "_high-label"));
     if (a.contains("_label"))
         place_child(parent, boxOf(make_label(attr(a, "_label"))), false);
     SheetBox *lowBox = nullptr;
@@ -510,6 +523,7 @@ void DrowselConfigSheet::make_spinbutton(SheetBox *parent, const pugi::xml_node 
 
     QLineEdit *field = sampleField("0000.0");
     QLabel *label = make_label(attr(a, "_label"));
+    field->setAccessibleName(label->text());
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QSize labelSize(std::max(label->sizeHint().width(), 70), field->height());
     place_child(parent, boxOf(label, labelSize), false);

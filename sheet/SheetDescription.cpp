@@ -216,9 +216,14 @@ void DrowselConfigSheet::make_desc_label(SheetBox *parent, const pugi::xml_node 
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    const QString html = description_html(raw);
+    // Tab stops at the description only for its links, each shown as it takes the focus.
+    label->setTextInteractionFlags(html.contains("<a ") ? Qt::TextBrowserInteraction
+                                                        : Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     label->setOpenExternalLinks(true);
-    label->setText(description_html(raw));
+    // The focused link alone hardly shows: the description behind it changes colour too (which leaves its size).
+    label->setStyleSheet("QLabel:focus { background-color: palette(midlight); }");
+    label->setText(html);
     int h = label->heightForWidth(200);
     auto box = std::make_unique<SheetBox>(label, SheetBox::Description, 200, h > 0 ? h : 50);
     place_child(parent, std::move(box), false);
@@ -230,7 +235,8 @@ void DrowselConfigSheet::make_text_controls(SheetBox *parent, const pugi::xml_no
     SheetBox *group = groupBox.get();
     auto *matrix = new QWidget(this);
     auto *buttons = new QButtonGroup(matrix);
-    const char *titles[] = {"Computer name and time", "Text", "File", "URL", "Shell Cmd"};
+    const char *titles[] = {QT_TR_NOOP("Computer name and time"), QT_TR_NOOP("Text"), QT_TR_NOOP("File"),
+                            QT_TR_NOOP("URL"), QT_TR_NOOP("Shell Cmd")};
     for (int i = 0; i < 5; ++i) {
         auto *b = new QRadioButton(tr(titles[i]), matrix);
         buttons->addButton(b, i);
@@ -293,17 +299,17 @@ void DrowselConfigSheet::make_image_controls(SheetBox *parent, const pugi::xml_n
     pugi::xml_document doc;
     pugi::xml_node grab = doc.append_child("boolean");
     grab.append_attribute("id") = "grabDesktopImages";
-    grab.append_attribute("_label") = "Grab desktop images";
+    grab.append_attribute("_label") = tr("Grab desktop images").toUtf8().constData();
     grab.append_attribute("arg-unset") = "-no-grab-desktop";
     make_checkbox(parent, grab);
     pugi::xml_node random = doc.append_child("boolean");
     random.append_attribute("id") = "chooseRandomImages";
-    random.append_attribute("_label") = "Choose random images";
+    random.append_attribute("_label") = tr("Choose random images").toUtf8().constData();
     random.append_attribute("arg-set") = "-choose-random-images";
     make_checkbox(parent, random);
     pugi::xml_node dir = doc.append_child("string");
     dir.append_attribute("id") = "imageDirectory";
-    dir.append_attribute("_label") = "Images from:";
+    dir.append_attribute("_label") = tr("Images from:").toUtf8().constData();
     dir.append_attribute("arg") = "-image-directory %";
     make_file_selector(parent, dir, true, false, true);
     QLabel *note = make_label(tr("(Local folder, or URL of RSS or Atom feed)"));

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run with cmake -DNM=<nm> -DBUILD_DIR=<build> -P x_symbols_check.cmake, after the build.
 # No library, program or module of the build defines or references a plain X or GLX name (XDrawLine,
 # glXSwapBuffers): the emulation's symbols all carry the "ombrel_" prefix, so they can never bind to (or

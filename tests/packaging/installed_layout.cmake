@@ -1,8 +1,12 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into fresh prefixes, as a package is made, and checks what a package holds: programs and
 # savers that find the platform library from where they are installed (never through the build tree), the
-# library under its versioned soname, man pages compressed without a name or time inside, the copyright in
-# machine-readable form, and each component holding its own files.
-# cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DSO_VERSION=<soname version> -P installed_layout.cmake
+# library under its versioned soname in the distribution's library folder (Debian's multiarch one), man pages
+# compressed without a name or time inside, menu entries and the software centres' description that their
+# validators accept, the translations, the MIT licence in machine-readable form, the package's dependencies, and
+# each component holding its own files.
+# cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DSO_VERSION=<soname version> -DLIBDIR=<lib folder>
+#       -P installed_layout.cmake
 set(problems "")
 macro(problem text)
   string(APPEND problems "\n  ${text}")
@@ -37,8 +41,11 @@ list(LENGTH savers n)
 if(n LESS 2)
   problem("expected the project's savers in lib/drowsel/savers, found: ${savers}")
 endif()
-set(expect_bin "$ORIGIN/../lib")
-set(expect_saver "$ORIGIN/../../../../..")
+if(EXISTS /etc/debian_version AND NOT LIBDIR MATCHES "^lib/[a-z0-9_]+-linux-gnu[a-z0-9_]*$")
+  problem("the library folder is \"${LIBDIR}\", not Debian's multiarch folder")
+endif()
+set(expect_bin "$ORIGIN/../${LIBDIR}")
+set(expect_saver "$ORIGIN/../../../../../../${LIBDIR}")
 foreach(file ${all}/bin/drowsel ${all}/bin/drowsel-runner ${all}/bin/drowsel-daemon ${all}/bin/drowsel-settings
              ${savers})
   elf_field(${file} RUNPATH runpath)
@@ -52,7 +59,7 @@ foreach(file ${all}/bin/drowsel ${all}/bin/drowsel-runner ${all}/bin/drowsel-dae
   endif()
 endforeach()
 
-set(library ${all}/lib/libdrowsel-platform.so)
+set(library ${all}/${LIBDIR}/libdrowsel-platform.so)
 elf_field(${library}.${SO_VERSION} SONAME soname)
 elf_field(${library}.${SO_VERSION} RUNPATH runpath)
 if(NOT soname STREQUAL "libdrowsel-platform.so.${SO_VERSION}" OR NOT runpath STREQUAL "")
@@ -60,7 +67,7 @@ if(NOT soname STREQUAL "libdrowsel-platform.so.${SO_VERSION}" OR NOT runpath STR
 endif()
 file(READ_SYMLINK ${library} link)
 if(NOT link STREQUAL "libdrowsel-platform.so.${SO_VERSION}")
-  problem("lib/libdrowsel-platform.so leads to \"${link}\"")
+  problem("${LIBDIR}/libdrowsel-platform.so leads to \"${link}\"")
 endif()
 
 foreach(page drowsel drowsel-runner drowsel-daemon drowsel-settings)
@@ -96,20 +103,71 @@ list(REMOVE_DUPLICATES missing_entries)
 foreach(entry ${missing_entries})
   problem("no ${entry}")
 endforeach()
+# Each entry names the program in German and French too.
+foreach(entry drowsel-settings drowsel-runner)
+  file(READ ${all}/share/applications/${entry}.desktop text)
+  foreach(key "Name\\[de\\]|GenericName\\[de\\]" "Name\\[fr\\]|GenericName\\[fr\\]" "Comment\\[de\\]" "Comment\\[fr\\]")
+    if(NOT text MATCHES "\n(${key})=")
+      problem("${entry}.desktop has no ${key}")
+    endif()
+  endforeach()
+endforeach()
 find_program(desktop_file_validate desktop-file-validate)
 if(desktop_file_validate)
+  file(GLOB autostart ${all}/etc/xdg/autostart/*.desktop)
   execute_process(COMMAND ${desktop_file_validate} ${all}/share/applications/drowsel-settings.desktop
-                          ${all}/share/applications/drowsel-runner.desktop
+                          ${all}/share/applications/drowsel-runner.desktop ${autostart}
                   RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(failed OR out OR err)
     problem("desktop-file-validate: ${out}${err}")
   endif()
 endif()
+# The software centres' description names the menu entry it stands for, and passes the strictest check.
+set(metainfo ${all}/share/metainfo/org.drowsel.settings.metainfo.xml)
+if(NOT EXISTS ${metainfo})
+  problem("no ${metainfo}")
+else()
+  file(READ ${metainfo} text)
+  if(NOT text MATCHES "<launchable type=\"desktop-id\">drowsel-settings.desktop</launchable>")
+    problem("${metainfo} does not launch drowsel-settings.desktop")
+  endif()
+  find_program(appstreamcli appstreamcli)
+  if(appstreamcli)
+    execute_process(COMMAND ${appstreamcli} validate --pedantic --no-net --no-color ${metainfo}
+                    RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(failed OR NOT out MATCHES "^[^\n]*Validation was successful.\n*$")
+      problem("appstreamcli validate --pedantic: ${out}${err}")
+    endif()
+  endif()
+endif()
+
+# The programs' translations and the savers' own words.
+foreach(file share/drowsel/translations/drowsel_de.qm share/drowsel/translations/drowsel_fr.qm
+             share/drowsel/translations/drowsel_en.qm lib/drowsel/savers/Engine.saver/Contents/Resources/de.json
+             lib/drowsel/savers/Patchwork.saver/Contents/Resources/fr.json)
+  if(NOT EXISTS ${all}/${file})
+    problem("no ${file}")
+  endif()
+endforeach()
+
+# The package: current description, what it needs at run time, its licence.
+file(READ ${BUILD_DIR}/CPackConfig.cmake cpack)
+foreach(wanted "CPACK_DEBIAN_DROWSEL_PACKAGE_DEPENDS \"[^\"]*qt6-wayland"
+               "CPACK_COMPONENT_DROWSEL_DESCRIPTION \"[^\"]*X11 and Wayland[^\"]*drowsel-settings")
+  if(NOT cpack MATCHES "${wanted}")
+    problem("the package's settings lack ${wanted}")
+  endif()
+endforeach()
 
 foreach(doc ${all}/share/doc/drowsel/copyright ${all}/share/doc/drowsel-dev/copyright)
   file(STRINGS ${doc} first LIMIT_COUNT 1)
   if(NOT first STREQUAL "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
     problem("${doc} does not begin as a machine-readable copyright file: \"${first}\"")
+  endif()
+  file(READ ${doc} text)
+  if(NOT text MATCHES "\nFiles: \\*\nCopyright: [^\n]*The Drowsel developers\nLicense: MIT\n"
+     OR NOT text MATCHES "\nLicense: MIT\n Permission is hereby granted")
+    problem("${doc} does not give the whole work under the MIT licence")
   endif()
 endforeach()
 
@@ -127,10 +185,10 @@ set(runtime ${WORK_DIR}/runtime)
 set(dev ${WORK_DIR}/dev)
 install_into(${runtime} --component drowsel)
 install_into(${dev} --component drowsel-dev)
-foreach(check "${runtime}/bin/drowsel;present" "${runtime}/lib/libdrowsel-platform.so.${SO_VERSION};present"
+foreach(check "${runtime}/bin/drowsel;present" "${runtime}/${LIBDIR}/libdrowsel-platform.so.${SO_VERSION};present"
               "${runtime}/share/doc/drowsel/changelog.gz;present" "${runtime}/include;absent"
-              "${runtime}/lib/libdrowsel-platform.so;absent" "${dev}/include/drowsel/screenhack.h;present"
-              "${dev}/lib/libdrowsel-platform.so;present" "${dev}/share/doc/drowsel-dev/changelog.gz;present"
+              "${runtime}/${LIBDIR}/libdrowsel-platform.so;absent" "${dev}/include/drowsel/screenhack.h;present"
+              "${dev}/${LIBDIR}/libdrowsel-platform.so;present" "${dev}/${LIBDIR}/pkgconfig/drowsel-saver.pc;present" "${dev}/share/doc/drowsel-dev/changelog.gz;present"
               "${dev}/bin;absent")
   list(GET check 0 path)
   list(GET check 1 want)

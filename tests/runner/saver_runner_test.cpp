@@ -1,6 +1,7 @@
 // drowsel-runner driven through its real windows, with saver bundles linked into temporary folders.
 #include "runner/RunnerWindow.h"
 #include "runner/SaverRunner.h"
+#include "tests/InLanguage.h"
 #include "tests/runner/HostileDescriptions.h"
 
 #include "platform/Bundle.h"
@@ -291,6 +292,47 @@ TEST_F(SaverRunnerTest, PreferencesStandBesideTheirPreviewWhichShowsEachChange)
     EXPECT_EQ(t->inits, inits + 2);
     EXPECT_EQ(prefs.objectForKey("wander"), true);
     prefs.removeObject("wander");
+}
+
+// In German and French the windows' menus, their button and the preferences sheet speak the language.
+TEST_F(SaverRunnerTest, WindowsSpeakTheUsersLanguage)
+{
+    install("Testhack");
+    install("Bare");
+    qputenv("SELECTED_SAVER", "Testhack");
+    const struct {
+        const char *language;
+        QStringList menus, items;
+        const char *button, *sheetTitle, *cancel;
+    } cases[] = {
+        {"de", {"Datei", "Ansicht", "Hilfe"}, {"Einstellungen …", "Schließen", "Vollbild", "Über Testhack"},
+         "Einstellungen", "Einstellungen für Testhack", "Abbrechen"},
+        {"fr", {"Fichier", "Affichage", "Aide"}, {"Préférences…", "Fermer", "Plein écran", "À propos de Testhack"},
+         "Préférences", "Préférences de Testhack", "Annuler"},
+    };
+    for (const auto &c : cases) {
+        InLanguage in(c.language);
+        start();
+        QStringList menus;
+        for (QAction *menu : window(0)->menuBar()->actions())
+            menus << menu->text();
+        EXPECT_EQ(menus, c.menus) << c.language;
+        const QStringList items = menuTexts(window(0)->menuBar());
+        for (const QString &item : c.items)
+            EXPECT_TRUE(items.contains(item)) << c.language << ": " << qPrintable(items.join(", "));
+        EXPECT_EQ(window(0)->findChild<QPushButton *>("preferencesButton")->text().toStdString(), c.button);
+        runner->openPreferences(window(0));
+        auto *sheet = window(0)->findChild<QDialog *>();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->windowTitle().toStdString(), c.sheetTitle);
+        QStringList buttons;
+        for (QPushButton *b : sheet->findChildren<QPushButton *>())
+            buttons << b->text();
+        EXPECT_TRUE(buttons.contains(QString::fromUtf8(c.cancel))) << qPrintable(buttons.join(", "));
+        sheet->close();
+        runner.reset();
+    }
+    qunsetenv("SELECTED_SAVER");
 }
 
 TEST_F(SaverRunnerTest, FramesComeBackFromThePreferencesFileAndOntoAScreen)

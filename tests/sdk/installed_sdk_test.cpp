@@ -27,7 +27,7 @@ protected:
             m_env.remove(name);
         m_env.insert("XDG_CONFIG_HOME", m_dir.path() + "/config");
         m_env.insert("XDG_DATA_HOME", m_dir.path() + "/data");
-        m_env.insert("PKG_CONFIG_PATH", m_prefix + "/lib/pkgconfig");
+        m_env.insert("PKG_CONFIG_PATH", m_prefix + "/" DROWSEL_INSTALL_LIBDIR "/pkgconfig");
         Outcome install = run(DROWSEL_CMAKE, {"--install", DROWSEL_BUILD_DIR, "--prefix", m_prefix});
         ASSERT_EQ(install.status, 0) << install.output.toStdString();
     }
