@@ -16,3 +16,6 @@ void thinArcSpans(const XArc &arc, SpanList &out);
 // The pixels a wide PolyArc request covers: the band lineWidth wide centred on each arc, capped at free ends
 // in capStyle and joined where one arc ends at the point the next one starts, in joinStyle. Not normalized.
 void wideArcSpans(const XArc *arcs, int count, int lineWidth, int capStyle, int joinStyle, SpanList &out);
+
+// The pixels whose centres lie in the disc of radius r about (cx, cy): round caps and joins.
+void discSpans(double cx, double cy, double r, SpanList &out);

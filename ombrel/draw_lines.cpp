@@ -1,6 +1,7 @@
 // Points, lines, segments and polygons.
 #include "ombrel/drawing_private.h"
 
+#include "ombrel/ArcSpans.h"
 #include "platform/RasterBlend.h"
 #include "ombrel/RasterLine.h"
 
@@ -128,7 +129,11 @@ int XDrawLine(Display *dpy, Drawable d, GC gc, int x1, int y1, int x2, int y2)
 {
     if (x1 == x2 && y1 == y2) {
         int w = gc->gcv.line_width, h = w / 2;
-        if (w > 1 && gc->gcv.cap_style == CapRound)
+        if (w > 1 && gc->gcv.cap_style == CapRound && !gc->gcv.antialias_p) {
+            SpanList dot; // a disc centred on the point, as X paints a round cap
+            discSpans(x1, y1, w / 2.0, dot);
+            paint_spans(dpy, d, gc, dot);
+        } else if (w > 1 && gc->gcv.cap_style == CapRound)
             draw_arc(dpy, d, gc, x1 - h, y1 - h, unsigned(w), unsigned(w), 0, 23040, true);
         else
             draw_rect(dpy, d, gc, x1 - h, y1 - h, unsigned(w), unsigned(w), true, true);
