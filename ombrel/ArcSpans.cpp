@@ -18,7 +18,6 @@ constexpr int kHalfCircle = 180 * 64;
 constexpr int kQuadrant = 90 * 64;
 constexpr int kQuadrant3 = 270 * 64;
 constexpr int kOctant = 45 * 64;
-constexpr int kArcPieSlice = 1;
 
 double angleSin(int angle)
 {
@@ -357,7 +356,7 @@ void fillSlice(const XArc &arc, int arcMode, SpanList &out)
     slice.minBotY = 1 - (arc.height & 1);
     slice.maxBotY = slice.maxTopY - 1;
     slice.flipTop = slice.flipBot = false;
-    if (arcMode == kArcPieSlice)
+    if (arcMode == ArcPieSlice)
         pieSlice(arc, angle1, angle2, &slice);
     else
         chordSlice(arc, angle1, angle2, &slice);
@@ -993,6 +992,7 @@ namespace {
 struct WideArcEnds {
     double cx, cy, a, b;
     double start, extent; // counterclockwise from start, radians, 0 < extent <= 2 pi
+    double angle[2];      // the angles of the two ends
     double x[2], y[2];    // start and end points
     double tx[2], ty[2];  // unit tangents there, along the direction of travel
     bool whole;
@@ -1012,6 +1012,7 @@ WideArcEnds arcEnds(const XArc &arc)
     const double t0 = arc.angle1 * (M_PI / 11520.0), t1 = (arc.angle1 + angle2) * (M_PI / 11520.0);
     const double dir = angle2 < 0 ? -1 : 1;
     const double ts[2] = {t0, t1};
+    e.angle[0] = t0, e.angle[1] = t1;
     for (int k = 0; k < 2; k++) {
         const double c = std::cos(ts[k]), s = std::sin(ts[k]);
         e.x[k] = e.cx + e.a * c;
@@ -1033,52 +1034,85 @@ WideArcEnds arcEnds(const XArc &arc)
     return e;
 }
 
-// Whether the point (u, v) about the centre (y up) lies past the arc's start or end face, by the angle of
-// the point on the ellipse nearest it.
-bool onArc(const WideArcEnds &e, double u, double v)
-{
-    double t = std::atan2(v * e.a, u * e.b);
-    if (e.a != e.b) {
-        // Newton's steps towards the foot of the normal through (u, v).
-        const double k = e.a * e.a - e.b * e.b;
-        for (int i = 0; i < 4; i++) {
-            const double c = std::cos(t), s = std::sin(t);
-            const double f = k * s * c - e.a * u * s + e.b * v * c;
-            const double df = k * (c * c - s * s) - e.a * u * c - e.b * v * s;
-            if (df == 0)
-                break;
-            t -= f / df;
+// Where a wide arc is cut at its ends. Pixels whose angle about the centre, measured on the circle the
+// ellipse is scaled from, lies well inside the arc's range are on it, those well outside are not; near an
+// end (within the angles its face spans) the face itself decides: a straight line across the band, normal
+// to the ellipse at the end point.
+class ArcFaces {
+public:
+    ArcFaces(const WideArcEnds &e, double r) : m_e(e)
+    {
+        for (int k = 0; k < 2; k++) {
+            const double angle = e.angle[k];
+            const double nx = -e.ty[k] * r, ny = e.tx[k] * r;
+            double low = 0, high = 0;
+            for (double side : {-1.0, 1.0}) {
+                const double off = offset(angleAt(e.x[k] + nx * side, e.y[k] + ny * side), angle);
+                low = std::min(low, off), high = std::max(high, off);
+            }
+            m_angle[k] = angle;
+            m_low[k] = std::max(low - 0.02, -M_PI / 2);
+            m_high[k] = std::min(high + 0.02, M_PI / 2);
         }
     }
-    double off = std::fmod(t - e.start, 2 * M_PI);
-    if (off < 0)
-        off += 2 * M_PI;
-    return off <= e.extent;
-}
+
+    bool contains(double px, double py) const
+    {
+        const double psi = angleAt(px, py);
+        bool near[2], past[2];
+        for (int k = 0; k < 2; k++) {
+            const double off = offset(psi, m_angle[k]);
+            near[k] = off >= m_low[k] && off <= m_high[k];
+            if (near[k]) {
+                const double along = (px - m_e.x[k]) * m_e.tx[k] + (py - m_e.y[k]) * m_e.ty[k];
+                past[k] = k ? along > 0 : along < 0;
+            }
+        }
+        if (near[0] && near[1])
+            return m_e.extent > M_PI ? !(past[0] && past[1]) : !(past[0] || past[1]);
+        if (near[0])
+            return !past[0];
+        if (near[1])
+            return !past[1];
+        double off = std::fmod(psi - m_e.start, 2 * M_PI);
+        if (off < 0)
+            off += 2 * M_PI;
+        return off <= m_e.extent;
+    }
+
+private:
+    // The angle of (x, y) about the centre on the unscaled circle, counterclockwise with y up.
+    double angleAt(double x, double y) const
+    {
+        return std::atan2((m_e.cy - y) * (m_e.a > 0 ? m_e.a : 1), (x - m_e.cx) * (m_e.b > 0 ? m_e.b : 1));
+    }
+    // angle - base, in (-pi, pi].
+    static double offset(double angle, double base)
+    {
+        double off = std::fmod(angle - base, 2 * M_PI);
+        if (off > M_PI)
+            off -= 2 * M_PI;
+        else if (off <= -M_PI)
+            off += 2 * M_PI;
+        return off;
+    }
+
+    const WideArcEnds &m_e;
+    double m_angle[2], m_low[2], m_high[2];
+};
 
 // The band of a partial arc: the whole ellipse's band, cut at the arc's faces.
 void partialWideArc(int lw, const XArc &arc, const WideArcEnds &e, SpanList &out)
 {
     SpanList band;
     wholeWideEllipse(lw, arc, band);
-    // Pixels well away from both faces are decided by their angle about the centre alone, which is the
-    // foot's angle on a circle and close to it on an ellipse; the others by the foot itself.
+    const ArcFaces faces(e, lw / 2.0);
     for (const OmbrelSpan &span : band.spans()) {
         int runFrom = 0;
         bool inRun = false;
-        const double v = e.cy - span.y;
         for (int i = 0; i < span.width; i++) {
             const int x = span.x + i;
-            bool in;
-            const double u = x - e.cx;
-            if (e.a == e.b) {
-                double off = std::fmod(std::atan2(v, u) - e.start, 2 * M_PI);
-                if (off < 0)
-                    off += 2 * M_PI;
-                in = off <= e.extent;
-            } else {
-                in = onArc(e, u, v);
-            }
+            const bool in = faces.contains(x, span.y);
             if (in && !inRun)
                 runFrom = x, inRun = true;
             else if (!in && inRun)
