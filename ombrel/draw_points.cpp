@@ -1,4 +1,5 @@
-// XDrawPoint(s): single pixels in the foreground under the GC, each point painted as often as it is listed.
+// XDrawPoint(s): single pixels in the foreground (whatever the fill style) under the GC, each point painted as
+// often as it is listed.
 #include "ombrel/GCPainter.h"
 
 int XDrawPoint(Display *dpy, Drawable d, GC gc, int x, int y)
@@ -16,18 +17,6 @@ int XDrawPoints(Display *, Drawable d, GC gc, XPoint *points, int count, int mod
     GCPainter painter(d, gc);
     if (painter.paintsNothing())
         return 0;
-    // The fill style decides the source of points too; a solid one is the common case.
-    if (gc->gcv.fill_style != FillSolid) {
-        SpanList spans;
-        int x = 0, y = 0;
-        for (int i = 0; i < count; i++) {
-            x = mode == CoordModePrevious && i > 0 ? short(x + points[i].x) : points[i].x;
-            y = mode == CoordModePrevious && i > 0 ? short(y + points[i].y) : points[i].y;
-            spans.add(y, x, 1);
-        }
-        paint_spans(nullptr, d, gc, spans);
-        return 0;
-    }
     const PixelFunction &f = painter.function();
     const uint32_t source = painter.sourceOf(gc->gcv.foreground);
     int x = 0, y = 0;

@@ -51,9 +51,9 @@ int XFillRectangles(Display *, Drawable d, GC gc, XRectangle *rects, int count)
     return 0;
 }
 
-// The outline X draws: with zero-width lines the pixels of the closed path around [x, x + width] x
-// [y, y + height], each once; wide solid mitred outlines as the four bands of the frame; other wide lines
-// (dashes, round and bevelled joins) as the closed polyline they are.
+// The outline X draws. Zero-width lines: the pixels of the closed path around [x, x + width] x [y, y + height],
+// each once (an empty rectangle draws nothing). Wide solid mitred outlines: the bands X fills for them, which
+// may overlap. Other wide lines (dashes, round and bevelled joins) are the closed polyline they are.
 int XDrawRectangle(Display *dpy, Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height)
 {
     const int w = int(std::min(width, 65535u)), h = int(std::min(height, 65535u));
@@ -63,8 +63,10 @@ int XDrawRectangle(Display *dpy, Drawable d, GC gc, int x, int y, unsigned int w
                           {short(x), short(y + h)}, {short(x), short(y)}};
         return XDrawLines(dpy, d, gc, path, 5, CoordModeOrigin);
     }
-    SpanList spans;
     if (gcv.line_width == 0) {
+        if (w == 0 && h == 0)
+            return 0;
+        SpanList spans;
         if (w == 0 || h == 0) {
             for (int row = y; row <= y + h; row++)
                 spans.add(row, x, w + 1);
@@ -76,23 +78,25 @@ int XDrawRectangle(Display *dpy, Drawable d, GC gc, int x, int y, unsigned int w
             }
             spans.add(y + h, x, w + 1);
         }
-    } else {
-        const int lw = gcv.line_width, before = lw / 2, after = lw - before;
-        if (w < lw || h < lw) {
-            for (int row = y - before; row < y + h + after; row++)
-                spans.add(row, x - before, w + lw);
-        } else {
-            for (int row = y - before; row < y + h + after; row++) {
-                if (row < y + after || row >= y + h - before) {
-                    spans.add(row, x - before, w + lw);
-                } else {
-                    spans.add(row, x - before, lw);
-                    spans.add(row, x + w - before, lw);
-                }
-            }
-        }
+        paint_spans(dpy, d, gc, spans);
+        return 0;
     }
-    paint_spans(dpy, d, gc, spans);
+    const int lw = gcv.line_width, before = lw / 2, after = lw - before;
+    if (w == 0 && h == 0) {
+        fill_rectangle(d, gc, x - before, y - before, lw, lw);
+    } else if (h < lw || w < before) {
+        if (w == 0)
+            fill_rectangle(d, gc, x - before, y, lw, h);
+        else if (h == 0)
+            fill_rectangle(d, gc, x, y - before, w, lw);
+        else
+            fill_rectangle(d, gc, x - before, y - before, w + lw, h + lw);
+    } else {
+        fill_rectangle(d, gc, x - before, y - before, w + lw, lw);
+        fill_rectangle(d, gc, x - before, y + after, lw, h - lw);
+        fill_rectangle(d, gc, x + w - before, y + after, lw, h - lw);
+        fill_rectangle(d, gc, x - before, y + h - before, w + lw, lw);
+    }
     return 0;
 }
 

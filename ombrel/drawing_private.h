@@ -124,6 +124,18 @@ std::optional<RasterTarget> direct_target(Drawable d, GC gc, int *column, int *r
 XImage *ombrel_create_image_memory(unsigned int depth, int format, unsigned int width, unsigned int height,
                                    int bitmap_pad);
 
+// Where pixel x of a one-bit image row lies: its byte in the row and its bit in that byte, for the image's xoffset,
+// bitmap unit, bit order and byte order.
+inline void bitmap_bit_position(const XImage *image, int x, ptrdiff_t *byte, int *bit)
+{
+    const int unit = image->bitmap_unit == 16 || image->bitmap_unit == 32 ? image->bitmap_unit : 8;
+    const int b = image->xoffset + x;
+    const int index = image->bitmap_bit_order == MSBFirst ? unit - 1 - b % unit : b % unit; // from the unit's low bit
+    const int k = index / 8;
+    *byte = ptrdiff_t(b / unit) * (unit / 8) + (image->byte_order == MSBFirst ? unit / 8 - 1 - k : k);
+    *bit = index % 8;
+}
+
 // Sanity limits on the sizes and positions of image transfers and area copies.
 inline void check_transfer_size(unsigned int width, unsigned int height)
 {
