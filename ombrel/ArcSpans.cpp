@@ -1242,6 +1242,35 @@ void thinArcSpans(const XArc &arc, SpanList &out)
         mask = info.end.mask;
         info.end = info.altend;
     }
+    if (whole && arc.width == arc.height && !(arc.width & 1)) {
+        // Even circles step by octants, each step lighting its point in all eight; the points where octants
+        // meet are lit twice, as the server lights them.
+        const int yorgh = info.yorg + info.h, xorghp = info.xorg + info.h, xorghn = info.xorg - info.h;
+        for (;;) {
+            points.add(info.xorg + x, info.yorg + y);
+            points.add(info.xorg - x, info.yorg + y);
+            points.add(info.xorg - x, info.yorgo - y);
+            points.add(info.xorg + x, info.yorgo - y);
+            if (a < 0)
+                break;
+            points.add(xorghp - y, yorgh - x);
+            points.add(xorghn + y, yorgh - x);
+            points.add(xorghn + y, yorgh + x);
+            points.add(xorghp - y, yorgh + x);
+            b -= k1;
+            x++;
+            if (d < 0) {
+                a += k1;
+                d += b;
+            } else {
+                y++;
+                a += k3;
+                d -= a;
+            }
+        }
+        x = info.w;
+        y = info.h;
+    }
     while (y < info.h || x < info.w) {
         // Past the octant where the curve turns from flat to steep, step rows instead of columns.
         if (a < 0) {
