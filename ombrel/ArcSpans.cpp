@@ -914,11 +914,32 @@ void wideEllipse(int lw, const XArc &arc, WideEllipse &ellipse)
         wideEllipseRows(lw, arc, ellipse);
 }
 
+// The rows of a wide ellipse depend only on its size and the line width; the last few are kept, as hacks draw
+// the same rings over and over.
+const WideEllipse &cachedWideEllipse(int lw, const XArc &arc)
+{
+    struct Entry {
+        int lw = -1, width = 0, height = 0;
+        WideEllipse ellipse;
+    };
+    constexpr int kEntries = 8;
+    thread_local Entry cache[kEntries];
+    thread_local int next = 0;
+    for (Entry &entry : cache)
+        if (entry.lw == lw && entry.width == arc.width && entry.height == arc.height)
+            return entry.ellipse;
+    Entry &entry = cache[next];
+    next = (next + 1) % kEntries;
+    entry.lw = lw, entry.width = arc.width, entry.height = arc.height;
+    entry.ellipse = WideEllipse();
+    wideEllipse(lw, arc, entry.ellipse);
+    return entry.ellipse;
+}
+
 // A whole ellipse, lw wide: its rows mirrored about the middle.
 void wholeWideEllipse(int lw, const XArc &arc, SpanList &out)
 {
-    WideEllipse ellipse;
-    wideEllipse(lw, arc, ellipse);
+    const WideEllipse &ellipse = cachedWideEllipse(lw, arc);
     const int xorg = arc.x + (arc.width >> 1);
     int yorgu = arc.y + (arc.height >> 1);
     int yorgl = yorgu + (arc.height & 1);
@@ -1034,6 +1055,17 @@ WideArcEnds arcEnds(const XArc &arc)
     return e;
 }
 
+// angle - base, in (-pi, pi], for angles within a few turns of each other.
+double angleOffset(double angle, double base)
+{
+    double off = angle - base;
+    while (off > M_PI)
+        off -= 2 * M_PI;
+    while (off <= -M_PI)
+        off += 2 * M_PI;
+    return off;
+}
+
 // Where a wide arc is cut at its ends. Pixels whose angle about the centre, measured on the circle the
 // ellipse is scaled from, lies well inside the arc's range are on it, those well outside are not; near an
 // end (within the angles its face spans) the face itself decides: a straight line across the band, normal
@@ -1047,7 +1079,7 @@ public:
             const double nx = -e.ty[k] * r, ny = e.tx[k] * r;
             double low = 0, high = 0;
             for (double side : {-1.0, 1.0}) {
-                const double off = offset(angleAt(e.x[k] + nx * side, e.y[k] + ny * side), angle);
+                const double off = angleOffset(angleAt(e.x[k] + nx * side, e.y[k] + ny * side), angle);
                 low = std::min(low, off), high = std::max(high, off);
             }
             m_angle[k] = angle;
@@ -1056,12 +1088,19 @@ public:
         }
     }
 
-    bool contains(double px, double py) const
+    // The angle of (x, y) about the centre on the unscaled circle, counterclockwise with y up.
+    double angleAt(double x, double y) const
     {
-        const double psi = angleAt(px, py);
+        return std::atan2((m_e.cy - y) * (m_e.a > 0 ? m_e.a : 1), (x - m_e.cx) * (m_e.b > 0 ? m_e.b : 1));
+    }
+
+    bool contains(double px, double py) const { return containsAt(px, py, angleAt(px, py)); }
+
+    bool containsAt(double px, double py, double psi) const
+    {
         bool near[2], past[2];
         for (int k = 0; k < 2; k++) {
-            const double off = offset(psi, m_angle[k]);
+            const double off = angleOffset(psi, m_angle[k]);
             near[k] = off >= m_low[k] && off <= m_high[k];
             if (near[k]) {
                 const double along = (px - m_e.x[k]) * m_e.tx[k] + (py - m_e.y[k]) * m_e.ty[k];
@@ -1074,44 +1113,54 @@ public:
             return !past[0];
         if (near[1])
             return !past[1];
-        double off = std::fmod(psi - m_e.start, 2 * M_PI);
-        if (off < 0)
+        double off = psi - m_e.start;
+        while (off < 0)
             off += 2 * M_PI;
+        while (off >= 2 * M_PI)
+            off -= 2 * M_PI;
         return off <= m_e.extent;
     }
 
-private:
-    // The angle of (x, y) about the centre on the unscaled circle, counterclockwise with y up.
-    double angleAt(double x, double y) const
+    // Whether the angles from psiA to psiB (less than half a turn apart) pass an angle where the decision
+    // may change: the edges of the faces' windows.
+    bool crossesEdge(double psiA, double psiB) const
     {
-        return std::atan2((m_e.cy - y) * (m_e.a > 0 ? m_e.a : 1), (x - m_e.cx) * (m_e.b > 0 ? m_e.b : 1));
-    }
-    // angle - base, in (-pi, pi].
-    static double offset(double angle, double base)
-    {
-        double off = std::fmod(angle - base, 2 * M_PI);
-        if (off > M_PI)
-            off -= 2 * M_PI;
-        else if (off <= -M_PI)
-            off += 2 * M_PI;
-        return off;
+        const double sweep = angleOffset(psiB, psiA);
+        for (int k = 0; k < 2; k++)
+            for (double edge : {m_angle[k] + m_low[k], m_angle[k] + m_high[k], m_angle[k]}) {
+                const double off = angleOffset(edge, psiA);
+                if (sweep >= 0 ? (off >= 0 && off <= sweep) : (off <= 0 && off >= sweep))
+                    return true;
+            }
+        return false;
     }
 
+private:
     const WideArcEnds &m_e;
     double m_angle[2], m_low[2], m_high[2];
 };
 
-// The band of a partial arc: the whole ellipse's band, cut at the arc's faces.
+// The band of a partial arc: the whole ellipse's band, cut at the arc's faces. A run whose ends lie on the
+// same side of every angle where the decision may change is decided whole (a row's angle about the centre
+// changes monotonically along it, off the centre row); the others pixel by pixel.
 void partialWideArc(int lw, const XArc &arc, const WideArcEnds &e, SpanList &out)
 {
     SpanList band;
     wholeWideEllipse(lw, arc, band);
     const ArcFaces faces(e, lw / 2.0);
     for (const OmbrelSpan &span : band.spans()) {
+        const int last = span.x + span.width - 1;
+        if (span.y != e.cy) {
+            const double psiA = faces.angleAt(span.x, span.y), psiB = faces.angleAt(last, span.y);
+            if (!faces.crossesEdge(psiA, psiB)) {
+                if (faces.containsAt(span.x, span.y, psiA))
+                    out.add(span.y, span.x, span.width);
+                continue;
+            }
+        }
         int runFrom = 0;
         bool inRun = false;
-        for (int i = 0; i < span.width; i++) {
-            const int x = span.x + i;
+        for (int x = span.x; x <= last; x++) {
             const bool in = faces.contains(x, span.y);
             if (in && !inRun)
                 runFrom = x, inRun = true;
@@ -1119,7 +1168,7 @@ void partialWideArc(int lw, const XArc &arc, const WideArcEnds &e, SpanList &out
                 out.add(span.y, runFrom, x - runFrom), inRun = false;
         }
         if (inRun)
-            out.add(span.y, runFrom, span.x + span.width - runFrom);
+            out.add(span.y, runFrom, last + 1 - runFrom);
     }
 }
 
@@ -1229,10 +1278,14 @@ void thinArcSpans(const XArc &arc, SpanList &out)
     int x = info.x, y = info.y, dx = info.dx, dy = info.dy;
     i64 k1 = info.k1, k3 = info.k3, a = info.a, b = info.b, d = info.d;
     int mask = info.initialMask;
-    PointRuns points(out);
+    out.reserve(out.spans().size() + size_t(arc.width + arc.height) + 16);
+    // A run for each quadrant (and octant, for even circles): each follows the curve, so its points meet
+    // along the flat parts.
+    PointRuns runs[8] = {PointRuns(out), PointRuns(out), PointRuns(out), PointRuns(out),
+                         PointRuns(out), PointRuns(out), PointRuns(out), PointRuns(out)};
     auto pixel = [&](int bit, int px, int py) {
         if (mask & (1 << bit))
-            points.add(px, py);
+            runs[bit].add(px, py);
     };
     if (!(arc.width & 1)) {
         pixel(1, info.xorgo, info.yorg);
@@ -1247,16 +1300,16 @@ void thinArcSpans(const XArc &arc, SpanList &out)
         // meet are lit twice, as the server lights them.
         const int yorgh = info.yorg + info.h, xorghp = info.xorg + info.h, xorghn = info.xorg - info.h;
         for (;;) {
-            points.add(info.xorg + x, info.yorg + y);
-            points.add(info.xorg - x, info.yorg + y);
-            points.add(info.xorg - x, info.yorgo - y);
-            points.add(info.xorg + x, info.yorgo - y);
+            runs[0].add(info.xorg + x, info.yorg + y);
+            runs[1].add(info.xorg - x, info.yorg + y);
+            runs[2].add(info.xorg - x, info.yorgo - y);
+            runs[3].add(info.xorg + x, info.yorgo - y);
             if (a < 0)
                 break;
-            points.add(xorghp - y, yorgh - x);
-            points.add(xorghn + y, yorgh - x);
-            points.add(xorghn + y, yorgh + x);
-            points.add(xorghp - y, yorgh + x);
+            runs[4].add(xorghp - y, yorgh - x);
+            runs[5].add(xorghn + y, yorgh - x);
+            runs[6].add(xorghn + y, yorgh + x);
+            runs[7].add(xorghp - y, yorgh + x);
             b -= k1;
             x++;
             if (d < 0) {
@@ -1329,6 +1382,8 @@ void thinArcSpans(const XArc &arc, SpanList &out)
 void wideArcSpans(const XArc *arcs, int count, int lineWidth, int capStyle, int joinStyle, SpanList &out)
 {
     const int lw = lineWidth > 0 ? lineWidth : 1;
+    const size_t before = out.spans().size();
+    size_t afterBand = 0;
     std::vector<WideArcEnds> ends;
     ends.reserve(size_t(count));
     for (int i = 0; i < count; i++)
@@ -1344,6 +1399,8 @@ void wideArcSpans(const XArc *arcs, int count, int lineWidth, int capStyle, int 
             wholeWideEllipse(lw, arc, out);
         else
             partialWideArc(lw, arc, e, out);
+        if (i == 0)
+            afterBand = out.spans().size();
         if (e.whole)
             continue;
         // An end is joined when the neighbouring arc of the request starts (or ends) right there.
@@ -1359,4 +1416,7 @@ void wideArcSpans(const XArc *arcs, int count, int lineWidth, int capStyle, int 
         else
             arcCap(e, 1, lw, capStyle, out);
     }
+    // One band alone covers each pixel once; with caps, joins or more arcs, pieces overlap.
+    if (out.spans().size() > afterBand || before)
+        out.normalize();
 }

@@ -14,7 +14,7 @@ void fillArcSpans(const XArc &arc, int arcMode, SpanList &out);
 void thinArcSpans(const XArc &arc, SpanList &out);
 
 // The pixels a wide PolyArc request covers: the band lineWidth wide centred on each arc, capped at free ends
-// in capStyle and joined where one arc ends at the point the next one starts, in joinStyle. Not normalized.
+// in capStyle and joined where one arc ends at the point the next one starts, in joinStyle. Each pixel once.
 void wideArcSpans(const XArc *arcs, int count, int lineWidth, int capStyle, int joinStyle, SpanList &out);
 
 // The pixels whose centres lie in the disc of radius r about (cx, cy): round caps and joins.

@@ -56,6 +56,13 @@ void draw_arc_smoothed(Drawable d, GC gc, const XArc &arc, bool fill_p)
     drawable_changed(d);
 }
 
+// The spans of the arc being drawn, kept from call to call so that their memory is.
+SpanList &arc_spans()
+{
+    thread_local SpanList spans;
+    return spans;
+}
+
 // Each arc of a fill request is painted alone: where two arcs overlap, X paints the pixels twice.
 void fill_arcs(Display *dpy, Drawable d, GC gc, const XArc *arcs, int count)
 {
@@ -64,7 +71,7 @@ void fill_arcs(Display *dpy, Drawable d, GC gc, const XArc *arcs, int count)
             draw_arc_smoothed(d, gc, arcs[i], true);
         return;
     }
-    SpanList spans;
+    SpanList &spans = arc_spans();
     for (int i = 0; i < count; i++) {
         spans.clear();
         fillArcSpans(arcs[i], gc->gcv.arc_mode, spans);
@@ -79,14 +86,14 @@ void draw_arcs(Display *dpy, Drawable d, GC gc, const XArc *arcs, int count)
             draw_arc_smoothed(d, gc, arcs[i], false);
         return;
     }
-    SpanList spans;
+    SpanList &spans = arc_spans();
+    spans.clear();
     if (gc->gcv.line_width == 0) {
         // The server lights each arc's points in turn; a point two arcs share is painted twice.
         for (int i = 0; i < count; i++)
             thinArcSpans(arcs[i], spans);
     } else {
         wideArcSpans(arcs, count, gc->gcv.line_width, gc->gcv.cap_style, gc->gcv.join_style, spans);
-        spans.normalize();
     }
     paint_spans(dpy, d, gc, spans);
 }
