@@ -19,6 +19,7 @@ struct Canvas {
     Canvas(int w, int h, unsigned depth = 32) : w(w), h(h), pixmap(XCreatePixmap(t.dpy, t.window(), w, h, depth))
     {
         gc = XCreateGC(t.dpy, pixmap, 0, nullptr);
+        XSetForeground(t.dpy, gc, kWhite);
     }
     ~Canvas()
     {
@@ -84,6 +85,8 @@ TEST(Text, GlyphsSitOnTheBaselineWithinTheirMetrics)
 {
     Canvas c(200, 80);
     c.setFont("-*-courier-bold-r-*-*-360-*");
+    // The metrics bound the smoothed outline's ink.
+    ombrel_XSetAntiAliasing(c.t.dpy, c.gc, True);
     const XFontStruct &m = c.gc->gcv.font->metrics;
     struct Case {
         char ch;
@@ -275,6 +278,7 @@ TEST(Text, DrawsIntoTheRootWindowAndDepth1Pixmaps)
 {
     TestDisplay t(100, 50);
     GC gc = XCreateGC(t.dpy, t.window(), 0, nullptr);
+    XSetForeground(t.dpy, gc, kWhite);
     XDrawString(t.dpy, t.window(), gc, 10, 30, "Ww", 2);
     QRect ink;
     for (int y = 0; y < 50; ++y)
@@ -294,13 +298,11 @@ TEST(Text, DrawsIntoTheRootWindowAndDepth1Pixmaps)
         ASSERT_LE(p, 1u);
 }
 
-TEST(TextDeathTest, AFunctionWithoutABlendModeEndsTheProcess)
+// Every function is legal: text under one of them draws and does not end the run.
+TEST(Text, EveryFunctionDraws)
 {
-    EXPECT_DEATH(
-        {
-            Canvas c(40, 20);
-            XSetFunction(c.t.dpy, c.gc, GXnand);
-            XDrawString(c.t.dpy, c.pixmap, c.gc, 2, 15, "x", 1);
-        },
-        "ombrel/drawing_private.h: unsupported GC function");
+    Canvas c(40, 20);
+    XSetFunction(c.t.dpy, c.gc, GXnand);
+    XDrawString(c.t.dpy, c.pixmap, c.gc, 2, 15, "x", 1);
+    EXPECT_FALSE(c.inked().isNull());
 }
