@@ -275,7 +275,6 @@ void thinArcSpans(const XArc &arc, SpanList &out)
     int x = info.x, y = info.y, dx = info.dx, dy = info.dy;
     i64 k1 = info.k1, k3 = info.k3, a = info.a, b = info.b, d = info.d;
     int mask = info.initialMask;
-    out.reserve(out.spans().size() + size_t(arc.width + arc.height) + 16);
     // A run for each quadrant (and octant, for even circles): each follows the curve, so its points meet
     // along the flat parts.
     PointRuns runs[8] = {PointRuns(out), PointRuns(out), PointRuns(out), PointRuns(out),
