@@ -393,10 +393,25 @@ public:
         }
     }
 
-    // The angle of (x, y) about the centre on the unscaled circle, counterclockwise with y up.
+    // The angle of (x, y) about the centre on the unscaled circle, counterclockwise with y up, within about
+    // 1e-5 radians: decisions near an angle that matters are left to the faces, with a margin far wider.
     double angleAt(double x, double y) const
     {
-        return std::atan2((m_e.cy - y) * (m_e.a > 0 ? m_e.a : 1), (x - m_e.cx) * (m_e.b > 0 ? m_e.b : 1));
+        return fastAtan2((m_e.cy - y) * (m_e.a > 0 ? m_e.a : 1), (x - m_e.cx) * (m_e.b > 0 ? m_e.b : 1));
+    }
+
+    static double fastAtan2(double y, double x)
+    {
+        const double ax = std::fabs(x), ay = std::fabs(y);
+        if (ax == 0 && ay == 0)
+            return 0;
+        const double a = std::min(ax, ay) / std::max(ax, ay), s = a * a;
+        double r = ((-0.0464964749 * s + 0.15931422) * s - 0.327622764) * s * a + a;
+        if (ay > ax)
+            r = M_PI / 2 - r;
+        if (x < 0)
+            r = M_PI - r;
+        return y < 0 ? -r : r;
     }
 
     bool contains(double px, double py) const { return containsAt(px, py, angleAt(px, py)); }
