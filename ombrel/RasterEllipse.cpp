@@ -113,10 +113,12 @@ void paintInside(const RasterTarget &target, const EllipseMask &mask, int left, 
 
 void rasterFillEllipse(const RasterTarget &target, int left, int top, int width, int height)
 {
-    if (width <= 0 || height <= 0 || left >= target.width || top >= target.height || left + width <= 0 ||
-        top + height <= 0)
+    if (width <= 0 || height <= 0)
         return;
     const EllipseMask &mask = EllipseMask::cached(width, height);
+    width = mask.width(), height = mask.height();
+    if (left >= target.width || top >= target.height || left + width <= 0 || top + height <= 0)
+        return;
     const int rowFrom = std::max(0, -top), rowTo = std::min(height, target.height - top);
 #if defined(__SSE2__)
     if (left >= 0 && left + width + 3 <= target.width) {

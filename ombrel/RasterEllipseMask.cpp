@@ -20,23 +20,23 @@ uint16_t weightOf(float sum)
 
 } // namespace
 
-EllipseMask::EllipseMask(int width, int height) : m_width(width), m_height(height), m_rows(size_t(height))
+EllipseMask::EllipseMask(int width, int height) : m_width(width + 1), m_height(height + 1), m_rows(size_t(height + 1))
 {
     // The lower half mirrors the upper one.
-    for (int r = 0; r < (height + 1) / 2; r++) {
+    for (int r = 0; r < (m_height + 1) / 2; r++) {
         addRow(r);
-        m_rows[size_t(height - 1 - r)] = m_rows[size_t(r)];
+        m_rows[size_t(m_height - 1 - r)] = m_rows[size_t(r)];
     }
 }
 
 // Where the ellipse crosses the row's sample lines, then the row's runs.
 void EllipseMask::addRow(int r)
 {
-    const float cx = m_width / 2.0f, rx = m_width / 2.0f, ry = m_height / 2.0f;
+    const float cx = m_width / 2.0f, cy = m_height / 2.0f, rx = (m_width - 1) / 2.0f, ry = (m_height - 1) / 2.0f;
     float left[kSamples];
     int present = 0;
     for (int k = 0; k < kSamples; k++) {
-        const float d = (float(r) + (float(k) + 0.5f) / kSamples - ry) / ry;
+        const float d = (float(r) + (float(k) + 0.5f) / kSamples - cy) / ry;
         const float q = 1 - d * d;
         left[k] = q > 0 ? cx - rx * std::sqrt(q) : cx;
         present += q > 0;
@@ -98,7 +98,7 @@ const EllipseMask &EllipseMask::cached(int width, int height)
         const uint32_t key = (uint32_t(width) * 0x9e3779b1u) ^ (uint32_t(height) * 0x85ebca77u + 0x7f4a7c15u);
         slot = &g_large[(key * 0x9e3779b1u) >> 24];
     }
-    if (*slot && (*slot)->m_width == width && (*slot)->m_height == height)
+    if (*slot && (*slot)->m_width == width + 1 && (*slot)->m_height == height + 1)
         return **slot;
     size_t &total = small ? g_smallBytes : g_largeBytes;
     if (*slot)

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-// How an ellipse inscribed in a box of whole pixels covers them, row by row: a run of edge pixels with
-// their weights (256ths), then a solid run, then the edge run mirrored. Rows at the top and bottom,
+// How an ellipse of whole-pixel diameters covers the pixels of its box, row by row: a run of edge pixels with
+// their weights (256ths), then a solid run, then the edge run mirrored. The ellipse is centred as X centres
+// an arc's, on pixel centres, so its box of whole pixels is one pixel wider and taller than it. Rows at the top and bottom,
 // where the outline is nearly flat, are one weighted run instead. Coverage is exact across each row and
 // sampled on a few lines down it. Every ellipse of one size covers its box the same way, so masks are
 // made once per size and kept.
@@ -19,6 +20,7 @@ public:
         int weightOffset = 0;
     };
 
+    // The ellipse width x height pixels across; its box is one larger each way.
     EllipseMask(int width, int height);
     // The mask of that size, made on first use; it stays valid until the next call. The masks kept take at
     // most about kCacheBudget bytes beyond the small sizes' table (one mask larger than that is kept alone).
@@ -29,6 +31,7 @@ public:
     // Bytes this mask holds.
     size_t bytes() const { return sizeof(*this) + m_rows.capacity() * sizeof(Row) + m_weights.capacity() * sizeof(uint16_t); }
 
+    // The box's size.
     int width() const { return m_width; }
     int height() const { return m_height; }
     const Row &row(int r) const { return m_rows[size_t(r)]; }

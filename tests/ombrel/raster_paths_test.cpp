@@ -130,7 +130,7 @@ TEST(RasterPaths, FilledEllipsesAgreeWithTheGeneralPainter)
         bool antialias;
         int angle2;
     } cases[] = {
-        {GXcopy, true, 23040}, {GXxor, true, 23040}, {GXcopy, true, -23040 * 2},
+        {GXcopy, true, 23040}, {GXxor, true, 23040}, {GXcopy, true, -23040 - 640}, // past a whole turn, still one in 16 bits
         {GXcopy, false, 23040}, {GXxor, false, 23040}, {GXand, true, 23040}, {GXor, true, -23040},
     };
     std::mt19937 random(11);
@@ -147,7 +147,8 @@ TEST(RasterPaths, FilledEllipsesAgreeWithTheGeneralPainter)
                 ASSERT_EQ(p.direct, p.general);
                 continue;
             }
-            const double rx = w / 2.0, ry = h / 2.0, cx = x + rx, cy = y + ry;
+            // Centred as X centres the arc, on pixel centres: half a pixel in from the box's corner.
+            const double rx = w / 2.0, ry = h / 2.0, cx = x + rx + 0.5, cy = y + ry + 0.5;
             for (int py = 0; py < kSize; py++)
                 for (int px = 0; px < kSize; px++) {
                     const uint32_t direct = p.direct[size_t(py * kSize + px)];
