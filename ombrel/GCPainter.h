@@ -61,6 +61,30 @@ public:
             row[i] = RasterBlend::mix(row[i], colour, alpha + (alpha >> 7));
     }
 
+    // forEachVisible for the rows y .. y + height - 1 of a rectangle; without a clip, the rows are reached by
+    // stepping one pointer and the damage is noted once.
+    template <typename Paint>
+    void forEachVisibleRect(int x, int y, int width, int height, Paint paint)
+    {
+        if (m_clip) {
+            for (int row = std::max(y, m_top), end = std::min(y + height, m_bottom); row < end; row++)
+                forEachVisible(row, x, width, paint);
+            return;
+        }
+        const int x0 = std::max(x, m_left), x1 = std::min(x + width, m_right);
+        const int y0 = std::max(y, m_top), y1 = std::min(y + height, m_bottom);
+        if (x0 >= x1 || y0 >= y1)
+            return;
+        const qsizetype stride = m_context->bytesPerLine() / 4;
+        uint32_t *row = m_context->scanLine(m_row + y0) + m_column;
+        for (int r = y0; r < y1; r++, row += stride)
+            paint(row, x0, x1);
+        m_damageLeft = std::min(m_damageLeft, x0);
+        m_damageRight = std::max(m_damageRight, x1);
+        m_damageTop = std::min(m_damageTop, y0);
+        m_damageBottom = std::max(m_damageBottom, y1);
+    }
+
     // The colour planes a pixel value paints with on this drawable.
     uint32_t sourceOf(unsigned long pixel) const
     {

@@ -6,8 +6,11 @@
 // mask in (planes outside it keep d) gives two masks per source pixel, so a solid fill costs one and and one
 // xor per pixel.
 
-#include <algorithm>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class PixelFunction {
 public:
@@ -41,12 +44,17 @@ public:
     // n pixels from row, all with source s.
     void fill(uint32_t *row, int n, uint32_t s) const
     {
-        if (m_copies) {
-            std::fill(row, row + n, (s & kColorPlanes) | kAlpha);
-            return;
+        // A copy is the and and xor masks 0 and s.
+        const uint32_t a = m_copies ? 0u : andMask(s), x = m_copies ? (s & kColorPlanes) | kAlpha : xorMask(s);
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i va = _mm_set1_epi32(int(a)), vx = _mm_set1_epi32(int(x));
+        for (; i + 4 <= n; i += 4) {
+            auto *p = reinterpret_cast<__m128i *>(row + i);
+            _mm_storeu_si128(p, _mm_xor_si128(_mm_and_si128(_mm_loadu_si128(p), va), vx));
         }
-        const uint32_t a = andMask(s), x = xorMask(s);
-        for (int i = 0; i < n; i++)
+#endif
+        for (; i < n; i++)
             row[i] = (row[i] & a) ^ x;
     }
 
@@ -54,7 +62,14 @@ public:
     void combine(uint32_t *row, const uint32_t *source, int n) const
     {
         if (m_copies) {
-            for (int i = 0; i < n; i++)
+            int i = 0;
+#if defined(__SSE2__)
+            const __m128i alpha = _mm_set1_epi32(int(kAlpha));
+            for (; i + 4 <= n; i += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(row + i),
+                                 _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i)), alpha));
+#endif
+            for (; i < n; i++)
                 row[i] = source[i] | kAlpha;
             return;
         }

@@ -12,19 +12,18 @@ void fill_rectangle(Drawable d, GC gc, int x, int y, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
-    const int top = std::max(y, -1), bottom = std::min(y + height, int(d->frame.size.height) + 1);
     if (gc->gcv.fill_style == FillSolid) {
         // A solid rectangle needs no list of its rows.
         GCPainter painter(d, gc);
         if (painter.paintsNothing())
             return;
         const unsigned long pixel = gc->gcv.foreground;
-        for (int row = top; row < bottom; row++)
-            painter.forEachVisible(row, x, width, [&](uint32_t *pixels, int x0, int x1) {
-                painter.fillSolid(pixels + x0, x1 - x0, pixel);
-            });
+        painter.forEachVisibleRect(x, y, width, height, [&](uint32_t *pixels, int x0, int x1) {
+            painter.fillSolid(pixels + x0, x1 - x0, pixel);
+        });
         return;
     }
+    const int top = std::max(y, -1), bottom = std::min(y + height, int(d->frame.size.height) + 1);
     SpanList spans;
     spans.reserve(size_t(std::max(0, bottom - top)));
     for (int row = top; row < bottom; row++)
@@ -65,19 +64,15 @@ int XDrawRectangle(Display *dpy, Drawable d, GC gc, int x, int y, unsigned int w
     if (gcv.line_width == 0) {
         if (w == 0 && h == 0)
             return 0;
-        SpanList spans;
+        // The four sides, each pixel in one of them.
         if (w == 0 || h == 0) {
-            for (int row = y; row <= y + h; row++)
-                spans.add(row, x, w + 1);
+            fill_rectangle(d, gc, x, y, w + 1, h + 1);
         } else {
-            spans.add(y, x, w + 1);
-            for (int row = y + 1; row < y + h; row++) {
-                spans.add(row, x, 1);
-                spans.add(row, x + w, 1);
-            }
-            spans.add(y + h, x, w + 1);
+            fill_rectangle(d, gc, x, y, w + 1, 1);
+            fill_rectangle(d, gc, x, y + 1, 1, h - 1);
+            fill_rectangle(d, gc, x + w, y + 1, 1, h - 1);
+            fill_rectangle(d, gc, x, y + h, w + 1, 1);
         }
-        paint_spans(dpy, d, gc, spans);
         return 0;
     }
     const int lw = gcv.line_width, before = lw / 2, after = lw - before;

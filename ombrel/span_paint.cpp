@@ -92,11 +92,13 @@ void paint_spans(Display *, Drawable d, GC gc, const SpanList &spans, SpanPixel 
                 break;
             case FillTiled: {
                 const uint32_t *tile = gc->tile_pixels.data() + size_t(wrap(s.y - oy, gc->tile_height)) * size_t(gc->tile_width);
+                // The run in pieces that each lie within one repetition of the tile's row.
                 int tx = wrap(x0 - ox, gc->tile_width);
-                for (int x = x0; x < x1; x++) {
-                    row[x] = f.apply(row[x], tile[tx]);
-                    if (++tx == gc->tile_width)
-                        tx = 0;
+                for (int x = x0; x < x1;) {
+                    const int n = std::min(x1 - x, gc->tile_width - tx);
+                    f.combine(row + x, tile + tx, n);
+                    x += n;
+                    tx = 0;
                 }
                 break;
             }

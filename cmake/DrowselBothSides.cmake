@@ -1,0 +1,20 @@
+# Code written with plain Xlib calls, compiled twice: once against libX11, once against the emulation. For each
+# file, two sources are generated that include a side's header (<header_dir>/XSide.h or EmulatedSide.h) and then
+# the file; their paths are appended to the list named by out_var.
+function(drowsel_both_sides out_var header_dir)
+  set(sources ${${out_var}})
+  foreach(file ${ARGN})
+    get_filename_component(stem ${file} NAME_WE)
+    foreach(side x emulated)
+      if(side STREQUAL "x")
+        set(side_header XSide.h)
+      else()
+        set(side_header EmulatedSide.h)
+      endif()
+      set(source ${CMAKE_CURRENT_BINARY_DIR}/both_sides/${stem}_${side}.cpp)
+      file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header_dir}/${side_header}\"\n#include \"${file}\"\n" @ONLY)
+      list(APPEND sources ${source})
+    endforeach()
+  endforeach()
+  set(${out_var} ${sources} PARENT_SCOPE)
+endfunction()
