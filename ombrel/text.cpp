@@ -1,4 +1,7 @@
-// XDrawString and XDrawImageString: glyph coverage masks composited into the drawable's pixels.
+// XDrawString and XDrawImageString: X's bitmap fonts painted as spans under the GC, the system's faces
+// as glyph coverage composited into the drawable's pixels.
+#include "ombrel/PcfFont.h"
+#include "ombrel/Spans.h"
 #include "ombrel/drawing_private.h"
 #include "ombrel/font_private.h"
 
@@ -22,27 +25,52 @@ bool plain_text_color(Drawable d, GC gc, uint32_t *argb)
     return true;
 }
 
-void fill_background(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, int n)
+// The box image text fills first: from the origin, the string's width, the font's ascent and descent.
+void fill_image_box(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, int n)
 {
     int dir, ascent, descent;
     XCharStruct overall;
     XTextExtents(&gc->gcv.font->metrics, s, n, &dir, &ascent, &descent, &overall);
-    int left = std::min(0, int(overall.lbearing));
-    int right = std::max(0, int(overall.rbearing));
-    int width = std::max(int(overall.width), right - left);
-    int height = std::max(0, ascent) + std::max(0, descent);
-    draw_rect(dpy, d, gc, x + left, y - std::max(0, ascent), unsigned(width), unsigned(height), false, true);
+    SpanList box;
+    for (int row = y - ascent; row < y + descent; ++row)
+        box.add(row, x, overall.width);
+    paint_spans(dpy, d, gc, box, SpanPixel::Background);
 }
 
-} // namespace
-
-void draw_string(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, int n, bool clear_background_p)
+// The set bits of each glyph's rows, as spans from the pen position.
+void draw_bitmap_text(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, int n)
 {
-    if (!gc->gcv.font)
-        gc->gcv.font = XLoadFont(nullptr, nullptr);
-    if (clear_background_p)
-        fill_background(dpy, d, gc, x, y, s, n);
+    const PcfFont &font = *gc->gcv.font->bitmap;
+    SpanList spans;
+    int pen = x;
+    for (int i = 0; i < n; ++i) {
+        const PcfFont::Glyph *g = font.glyphOrDefault((unsigned char)s[i]);
+        if (!g)
+            continue;
+        const XCharStruct &m = g->metrics;
+        const int width = m.rbearing - m.lbearing, stride = PcfFont::rowBytes(*g);
+        const uint8_t *bits = font.bits(*g);
+        for (int row = 0; row < m.ascent + m.descent; ++row, bits += stride) {
+            const int py = y - m.ascent + row;
+            for (int col = 0; col < width;) {
+                if (!(bits[col >> 3] & (0x80 >> (col & 7)))) {
+                    ++col;
+                    continue;
+                }
+                int end = col + 1;
+                while (end < width && (bits[end >> 3] & (0x80 >> (end & 7))))
+                    ++end;
+                spans.add(py, pen + m.lbearing + col, end - col);
+                col = end;
+            }
+        }
+        pen += m.width;
+    }
+    paint_spans(dpy, d, gc, spans);
+}
 
+void draw_face_text(Drawable d, GC gc, int x, int y, const char *s, int n)
+{
     TextRun run{gc->gcv.font->glyphs.get(), s, n, 0, 0};
     GraphicsContext *context = d->context;
     uint32_t argb;
@@ -59,6 +87,30 @@ void draw_string(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, i
         pop_gc(d);
     }
     drawable_changed(d);
+}
+
+} // namespace
+
+void draw_string(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, int n, bool clear_background_p)
+{
+    // A GC that was never given a font draws with the server's default font.
+    if (!gc->gcv.font)
+        gc->gcv.font = XLoadFont(dpy, "fixed");
+    if (!gc->gcv.font)
+        gc->gcv.font = XLoadFont(nullptr, nullptr);
+
+    // Image text ignores the GC's function (and fill style): it is always a plain copy.
+    ombrel_GC image_gc;
+    if (clear_background_p) {
+        image_gc = *gc;
+        image_gc.gcv.function = GXcopy;
+        gc = &image_gc;
+        fill_image_box(dpy, d, gc, x, y, s, n);
+    }
+    if (gc->gcv.font->bitmap)
+        draw_bitmap_text(dpy, d, gc, x, y, s, n);
+    else
+        draw_face_text(d, gc, x, y, s, n);
 }
 
 int XDrawString(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, int n)

@@ -17,6 +17,7 @@ PACKAGES=(
   qt6-wayland libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
   sway grim wtype
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
+  xfonts-base xfonts-75dpi xfonts-100dpi zlib1g-dev
 )
 
 # DROWSEL_EXTRA_PACKAGES: what a script needs besides (package.sh: the tools that make and check packages).
