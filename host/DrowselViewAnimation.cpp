@@ -4,7 +4,7 @@
 
 #include <drowsel/fps.h>
 
-#include "utils/HackFatal.h"
+#include "ombrel/HackFatal.h"
 #include "host/PrefsReader.h"
 #include "platform/FrameTimer.h"
 #include "platform/GraphicsContext.h"

@@ -12,10 +12,9 @@
 
 void validate_pixel(unsigned long pixel, unsigned int depth, bool alpha_allowed_p)
 {
-    if (depth == 1)
-        DROWSEL_ASSERT(pixel == 0 || pixel == 1, "bogus mono pixel");
-    else if (!alpha_allowed_p)
-        DROWSEL_ASSERT((pixel & 0xff000000ul) == 0xff000000ul && pixel <= 0xfffffffful, "bogus color pixel");
+    (void)pixel;
+    (void)depth;
+    (void)alpha_allowed_p;
 }
 
 void set_color(GraphicsContext *context, unsigned long pixel, unsigned int depth, bool alpha_allowed_p, bool fill_p)
@@ -23,13 +22,13 @@ void set_color(GraphicsContext *context, unsigned long pixel, unsigned int depth
     validate_pixel(pixel, depth, alpha_allowed_p);
     double r, g, b, a;
     if (depth == 1) {
-        r = g = b = pixel ? 1.0 : 0.0;
+        r = g = b = (pixel & 1) ? 1.0 : 0.0;
         a = 1.0;
     } else {
         r = double((pixel >> 16) & 0xff) / 255;
         g = double((pixel >> 8) & 0xff) / 255;
         b = double(pixel & 0xff) / 255;
-        a = double((pixel >> 24) & 0xff) / 255;
+        a = alpha_allowed_p ? double((pixel >> 24) & 0xff) / 255 : 1.0;
     }
     if (fill_p)
         context->setFillColor(float(r), float(g), float(b), float(a));

@@ -1,87 +1,45 @@
-// XCopyArea and XCopyPlane: rectangles between drawables, or within one.
-#include "ombrel/drawing_private.h"
+// XCopyArea and XCopyPlane: rectangles between drawables, or within one, under the destination GC.
+#include "ombrel/GCPainter.h"
 
-#include <QImage>
-
-#include <cstring>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
-// A rectangle of a drawable's context in device rows of its surface (top-left origin).
-QRect device_rect(Drawable d, const QRectF &rect)
+// The part of a copy whose source pixels exist: the source rectangle cut to the source drawable (and its
+// surface), the destination moved with it. What lies outside the source is left alone in the destination.
+struct CopyArea {
+    int sx, sy, dx, dy, width, height;
+};
+
+bool cut_to_source(Drawable src, int src_x, int src_y, unsigned int width, unsigned int height, int dst_x,
+                   int dst_y, CopyArea *area)
 {
-    return QRectF(rect.x(), d->context->height() - rect.y() - rect.height(), rect.width(), rect.height()).toRect();
+    int column, row;
+    device_origin(src, &column, &row);
+    const int left = std::max(0, -column), top = std::max(0, -row);
+    const int right = std::min(int(src->frame.size.width), src->context->width() - column);
+    const int bottom = std::min(int(src->frame.size.height), src->context->height() - row);
+    const int x0 = std::max(src_x, left), y0 = std::max(src_y, top);
+    const int x1 = int(std::min<long>(long(src_x) + std::min(width, 65535u), right));
+    const int y1 = int(std::min<long>(long(src_y) + std::min(height, 65535u), bottom));
+    if (x0 >= x1 || y0 >= y1)
+        return false;
+    *area = {x0, y0, dst_x + (x0 - src_x), dst_y + (y0 - src_y), x1 - x0, y1 - y0};
+    return true;
 }
 
-// The source rectangle as an image over the source's own memory, or a copy of it when the source is
-// also the destination (the copy may overlap itself).
-QImage source_picture(Drawable src, Drawable dst, const QRect &area)
+// The source rows, read before anything is written, so a copy within one drawable may overlap itself.
+std::vector<uint32_t> read_source(Drawable src, const CopyArea &a)
 {
-    GraphicsContext *context = src->context;
-    const uchar *first = context->pixels() + area.y() * context->bytesPerLine() + area.x() * 4;
-    QImage view(first, area.width(), area.height(), context->bytesPerLine(), QImage::Format_RGB32);
-    return src == dst ? view.copy() : view;
-}
-
-// Rows moved within one surface, in the order that keeps overlapping rectangles intact.
-void move_within(GraphicsContext *context, const QRect &from, const QPoint &to)
-{
-    const size_t bytes = size_t(from.width()) * 4;
-    if (to.y() <= from.y()) {
-        for (int i = 0; i < from.height(); i++)
-            memmove(context->scanLine(to.y() + i) + to.x(), context->scanLine(from.y() + i) + from.x(), bytes);
-    } else {
-        for (int i = from.height() - 1; i >= 0; i--)
-            memmove(context->scanLine(to.y() + i) + to.x(), context->scanLine(from.y() + i) + from.x(), bytes);
+    int column, row;
+    device_origin(src, &column, &row);
+    std::vector<uint32_t> pixels(size_t(a.width) * size_t(a.height));
+    for (int y = 0; y < a.height; y++) {
+        const uint32_t *line = src->context->scanLine(row + a.sy + y) + column + a.sx;
+        std::copy(line, line + a.width, pixels.begin() + std::ptrdiff_t(y) * a.width);
     }
-    context->addDamage(QRect(to, from.size()));
-}
-
-// Clips S and D together against both frames, in context coordinates. True when anything was cut.
-bool clip_copy(Drawable src, Drawable dst, QRectF &s, QRectF &d)
-{
-    double width = d.width(), height = d.height();
-    double sx = s.x(), sy = s.y(), dx = d.x(), dy = d.y();
-    bool clipped = false;
-    auto cut = [&](double excess, double &size) {
-        if (excess > 0) {
-            size -= excess;
-            clipped = true;
-        }
-    };
-    if (dx < 0) {
-        width += dx, sx -= dx, dx = 0, clipped = true;
-    }
-    cut(dx + width - (dst->frame.origin.x + dst->frame.size.width), width);
-    if (dy < 0) {
-        height += dy, sy -= dy, dy = 0, clipped = true;
-    }
-    cut(dy + height - (dst->frame.origin.y + dst->frame.size.height), height);
-    if (sx < 0) {
-        dx -= sx, width += sx, sx = 0, clipped = true;
-    }
-    cut(sx + width - (src->frame.origin.x + src->frame.size.width), width);
-    if (sy < 0) {
-        dy -= sy, height += sy, sy = 0, clipped = true;
-    }
-    cut(sy + height - (src->frame.origin.y + src->frame.size.height), height);
-    s = QRectF(sx, sy, width, height);
-    d = QRectF(dx, dy, width, height);
-    return clipped;
-}
-
-// A depth-1 source paints its white pixels in the foreground and the rest of the request in the
-// background.
-void copy_plane(Drawable src, Drawable dst, GC gc, const QRectF &requested, const QRectF &s, const QRectF &d)
-{
-    QImage picture = source_picture(src, dst, device_rect(src, s));
-    GraphicsContext *context = dst->context;
-    push_color_gc(dst, gc, gc->gcv.background, gc->gcv.antialias_p, true);
-    context->fillRect(requested);
-    set_color(context, constant_function_pixel(gc, gc->gcv.foreground), gc->depth, gc->gcv.alpha_allowed_p, true);
-    context->clipToMask(d, picture);
-    context->fillRect(d);
-    pop_gc(dst);
+    return pixels;
 }
 
 } // namespace
@@ -89,59 +47,52 @@ void copy_plane(Drawable src, Drawable dst, GC gc, const QRectF &requested, cons
 int XCopyArea(Display *, Drawable src, Drawable dst, GC gc, int src_x, int src_y, unsigned int width,
               unsigned int height, int dst_x, int dst_y)
 {
-    DROWSEL_ASSERT(gc, "no GC");
-    check_transfer_size(width, height);
-    check_transfer_position(src_x, "improbably large src_x");
-    check_transfer_position(src_y, "improbably large src_y");
-    check_transfer_position(dst_x, "improbably large dst_x");
-    check_transfer_position(dst_y, "improbably large dst_y");
-    if (!width || !height)
+    if ((drawable_depth(src) == 1) != (drawable_depth(dst) == 1))
+        drowsel_fatal("XCopyArea: source of depth %d, destination of depth %d", drawable_depth(src),
+                      drawable_depth(dst));
+    CopyArea a;
+    if (!cut_to_source(src, src_x, src_y, width, height, dst_x, dst_y, &a))
         return 0;
-    if (gc->gcv.function == GXclear || gc->gcv.function == GXset) {
-        set_color(dst->context, gc->gcv.function == GXclear ? 0xff000000 : 0xffffffff, 32, false, true);
-        draw_rect(nullptr, dst, nullptr, dst_x, dst_y, width, height, true, true);
+    GCPainter painter(dst, gc);
+    if (painter.paintsNothing())
         return 0;
+    const std::vector<uint32_t> source = read_source(src, a);
+    const PixelFunction &f = painter.function();
+    for (int y = 0; y < a.height; y++) {
+        const uint32_t *line = source.data() + std::ptrdiff_t(y) * a.width - a.dx;
+        painter.forEachVisible(a.dy + y, a.dx, a.width, [&](uint32_t *row, int x0, int x1) {
+            f.combine(row + x0, line + x0, x1 - x0);
+        });
     }
-
-    QRectF s(context_x(src, src_x), context_y(src, src_y) - height, width, height);
-    QRectF d(context_x(dst, dst_x), context_y(dst, dst_y) - height, width, height);
-    DROWSEL_ASSERT(s.y() >= -65535, "src.origin.y went nuts");
-    DROWSEL_ASSERT(d.y() >= -65535, "dst.origin.y went nuts");
-    const QRectF requested = d;
-    bool clipped = clip_copy(src, dst, s, d);
-    if (s.width() <= 0 || s.height() <= 0)
-        return 0;
-
-    if (src->type == PIXMAP && src->pixmap.depth == 1) {
-        copy_plane(src, dst, gc, requested, s, d);
-        drawable_changed(dst);
-        return 0;
-    }
-
-    GraphicsContext *context = dst->context;
-    push_gc(dst, gc);
-    if (clipped) {
-        set_color(context, gc->gcv.background, gc->depth, gc->gcv.alpha_allowed_p, true);
-        context->fillRect(requested);
-    }
-    QRect from = device_rect(src, s);
-    if (!QRect(0, 0, src->context->width(), src->context->height()).contains(from)) {
-        // A frame that reaches beyond its surface: nothing outside the surface is read.
-        pop_gc(dst);
-        return 0;
-    }
-    if (src == dst && context->isPlain() && QRectF(from).size() == s.size())
-        move_within(context, from, device_rect(dst, d).topLeft());
-    else
-        context->drawImage(d, source_picture(src, dst, from), true);
-    pop_gc(dst);
-    drawable_changed(dst);
     return 0;
 }
 
-int XCopyPlane(Display *dpy, Drawable src, Drawable dst, GC gc, int src_x, int src_y, unsigned int width,
+// One bit plane of the source: set bits paint the foreground, clear ones the background.
+int XCopyPlane(Display *, Drawable src, Drawable dst, GC gc, int src_x, int src_y, unsigned int width,
                unsigned int height, int dst_x, int dst_y, unsigned long plane)
 {
-    DROWSEL_ASSERT(gc->depth == 1 || plane == 1, "hairy plane mask!");
-    return XCopyArea(dpy, src, dst, gc, src_x, src_y, width, height, dst_x, dst_y);
+    const int depth = drawable_depth(src);
+    const unsigned long planes = depth >= 32 ? 0xfffffffful : (1ul << depth) - 1;
+    if (plane == 0 || (plane & (plane - 1)) || (plane & ~planes))
+        drowsel_fatal("XCopyPlane: %#lx is not one plane of a drawable of depth %d", plane, depth);
+    CopyArea a;
+    if (!cut_to_source(src, src_x, src_y, width, height, dst_x, dst_y, &a))
+        return 0;
+    GCPainter painter(dst, gc);
+    if (painter.paintsNothing())
+        return 0;
+    // Depth-1 pixels are stored with every plane clear or set.
+    const uint32_t bit = depth == 1 ? 1u : uint32_t(plane);
+    const std::vector<uint32_t> source = read_source(src, a);
+    const PixelFunction &f = painter.function();
+    const uint32_t foreground = painter.sourceOf(gc->gcv.foreground);
+    const uint32_t background = painter.sourceOf(gc->gcv.background);
+    for (int y = 0; y < a.height; y++) {
+        const uint32_t *line = source.data() + std::ptrdiff_t(y) * a.width - a.dx;
+        painter.forEachVisible(a.dy + y, a.dx, a.width, [&](uint32_t *row, int x0, int x1) {
+            for (int x = x0; x < x1; x++)
+                row[x] = f.apply(row[x], (line[x] & bit) ? foreground : background);
+        });
+    }
+    return 0;
 }

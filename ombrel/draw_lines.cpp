@@ -1,4 +1,4 @@
-// Points, lines, segments and polygons.
+// Lines, segments and polygons.
 #include "ombrel/drawing_private.h"
 
 #include "platform/RasterBlend.h"
@@ -25,46 +25,6 @@ std::vector<QPoint> absolute_points(const XPoint *points, int count, int mode)
     return result;
 }
 
-// Returns the device rectangle of the points it painted.
-template <GraphicsContext::BlendMode Mode>
-QRect put_points(GraphicsContext *context, int column, int row, const XPoint *points, int count, int mode, uint32_t argb)
-{
-    const int width = context->width(), height = context->height();
-    int left = width, top = height, right = -1, bottom = -1;
-    int x = 0, y = 0;
-    for (int i = 0; i < count; i++) {
-        if (mode == CoordModePrevious && i > 0) {
-            x += points[i].x;
-            y += points[i].y;
-        } else {
-            x = points[i].x;
-            y = points[i].y;
-        }
-        int px = column + x, py = row + y;
-        if (unsigned(px) < unsigned(width) && unsigned(py) < unsigned(height)) {
-            uint32_t *pixel = context->scanLine(py) + px;
-            *pixel = GraphicsContext::blendPixel(*pixel, argb, Mode);
-            left = std::min(left, px), right = std::max(right, px);
-            top = std::min(top, py), bottom = std::max(bottom, py);
-        }
-    }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-// Points straight into the pixels, when neither a clip nor a translucent color is involved.
-bool draw_points_fast(Drawable d, GC gc, const XPoint *points, int count, int mode, uint32_t argb)
-{
-    int column, row;
-    if (gc->gcv.clip_mask || d->context->hasClip() || !device_origin(d, &column, &row))
-        return false;
-    QRect painted;
-    RasterBlend::withMode(blend_mode_for_function(gc->gcv.function), [&](auto blend) {
-        painted = put_points<decltype(blend)::value>(d->context, column, row, points, count, mode, argb);
-    });
-    d->context->addDamage(painted);
-    return true;
-}
-
 // A thin antialiased line without round caps, painted straight into the pixels.
 bool draw_line_fast(Drawable d, GC gc, int x1, int y1, int x2, int y2)
 {
@@ -84,45 +44,6 @@ bool draw_line_fast(Drawable d, GC gc, int x1, int y1, int x2, int y2)
 }
 
 } // namespace
-
-int XDrawPoint(Display *dpy, Drawable d, GC gc, int x, int y)
-{
-    // The most common call of all, an opaque point in GXcopy, straight into the pixels.
-    const unsigned long pixel = gc->gcv.foreground;
-    int column, row;
-    if (gc->gcv.function == GXcopy && gc->depth != 1 && (pixel >> 24) == 0xff && pixel <= 0xfffffffful &&
-        !gc->gcv.clip_mask && !d->context->hasClip() && device_origin(d, &column, &row)) {
-        const int px = column + short(x), py = row + short(y);
-        GraphicsContext *context = d->context;
-        if (unsigned(px) < unsigned(context->width()) && unsigned(py) < unsigned(context->height())) {
-            context->scanLine(py)[px] = uint32_t(pixel);
-            context->addDamage(QRect(px, py, 1, 1));
-        }
-        drawable_changed(d);
-        return 0;
-    }
-    XPoint p{short(x), short(y)};
-    return XDrawPoints(dpy, d, gc, &p, 1, CoordModeOrigin);
-}
-
-// Points paint the foreground as an opaque pixel, even under the constant functions.
-int XDrawPoints(Display *, Drawable d, GC gc, XPoint *points, int count, int mode)
-{
-    if (count <= 0 || !points)
-        return 0; // a negative count draws nothing, as does none
-    check_pixel(constant_function_pixel(gc, gc->gcv.foreground), gc->depth, gc->gcv.alpha_allowed_p);
-    uint32_t argb = pixel_to_argb(gc->gcv.foreground, gc->depth);
-    if (!draw_points_fast(d, gc, points, count, mode, argb)) {
-        push_color_gc(d, gc, gc->gcv.foreground, gc->gcv.antialias_p, true);
-        QImage dot(1, 1, QImage::Format_RGB32);
-        dot.setPixel(0, 0, argb);
-        for (const QPoint &p : absolute_points(points, count, mode))
-            d->context->drawImage(QRectF(context_x(d, p.x()), context_y(d, p.y()) - 1, 1, 1), dot);
-        pop_gc(d);
-    }
-    drawable_changed(d);
-    return 0;
-}
 
 int XDrawLine(Display *dpy, Drawable d, GC gc, int x1, int y1, int x2, int y2)
 {

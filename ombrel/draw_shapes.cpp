@@ -1,4 +1,4 @@
-// Rectangles, arcs and clearing.
+// Arcs, and the rectangles the smoothed paths draw.
 #include "ombrel/drawing_private.h"
 
 #include "ombrel/RasterEllipse.h"
@@ -7,24 +7,6 @@
 #include <cstdlib>
 
 namespace {
-
-// A filled rectangle straight into the pixels: whole pixels in an opaque color, no clip mask.
-bool fill_rect_fast(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height)
-{
-    int column, row;
-    if (gc->gcv.clip_mask || !device_origin(d, &column, &row))
-        return false;
-    unsigned long pixel = constant_function_pixel(gc, gc->gcv.foreground);
-    check_pixel(pixel, gc->depth, gc->gcv.alpha_allowed_p);
-    if (gc->depth != 1 && (pixel >> 24) != 0xff)
-        return false;
-    GraphicsContext::BlendMode mode = blend_mode_for_function(gc->gcv.function);
-    if (width && height)
-        d->context->fillDeviceRect(QRect(column + x, row + y, int(width), int(height)), pixel_to_argb(pixel, gc->depth),
-                               mode);
-    drawable_changed(d);
-    return true;
-}
 
 // A whole antialiased ellipse, painted straight into the pixels.
 bool fill_ellipse_fast(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height, int angle2)
@@ -58,28 +40,6 @@ void draw_rect(Display *, Drawable d, GC gc, int x, int y, unsigned int width, u
     if (gc)
         pop_gc(d);
     drawable_changed(d);
-}
-
-int XDrawRectangle(Display *dpy, Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height)
-{
-    draw_rect(dpy, d, gc, x, y, width, height, true, false);
-    return 0;
-}
-
-int XFillRectangle(Display *dpy, Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height)
-{
-    if (!fill_rect_fast(d, gc, x, y, width, height))
-        draw_rect(dpy, d, gc, x, y, width, height, true, true);
-    return 0;
-}
-
-int XFillRectangles(Display *dpy, Drawable d, GC gc, XRectangle *rects, int count)
-{
-    if (count <= 0 || !rects)
-        return 0; // a negative count draws nothing, as does none
-    for (int i = 0; i < count; i++)
-        XFillRectangle(dpy, d, gc, rects[i].x, rects[i].y, rects[i].width, rects[i].height);
-    return 0;
 }
 
 void draw_arc(Display *, Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height, int angle1,
@@ -145,20 +105,4 @@ int XFillArcs(Display *dpy, Drawable d, GC gc, XArc *arcs, int count)
         draw_arc(dpy, d, gc, arcs[i].x, arcs[i].y, arcs[i].width, arcs[i].height, arcs[i].angle1, arcs[i].angle2,
                  true);
     return 0;
-}
-
-int XClearArea(Display *dpy, Window w, int x, int y, unsigned int width, unsigned int height, Bool)
-{
-    DROWSEL_ASSERT(w->type == WINDOW, "not a window");
-    if (w->window.view && !w->window.view->showsRootSurface())
-        return 0;
-    set_color(w->context, w->window.background, 32, false, true);
-    draw_rect(dpy, w, nullptr, x, y, width, height, true, true);
-    return 0;
-}
-
-int XClearWindow(Display *dpy, Window w)
-{
-    DROWSEL_ASSERT(w->type == WINDOW, "not a window");
-    return XClearArea(dpy, w, 0, 0, (unsigned int)w->frame.size.width, (unsigned int)w->frame.size.height, False);
 }

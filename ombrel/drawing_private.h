@@ -7,10 +7,14 @@
 
 #include "platform/GraphicsContext.h"
 #include "ombrel/RasterTarget.h"
+#include "ombrel/Spans.h"
+
+#include <drowsel/screenhack.h>
 
 #include <optional>
 
-// Asserts that pixel is legal at depth: 0 or 1 at depth 1, opaque otherwise unless alpha is allowed.
+// Every pixel value is legal, as on an X server, which uses the planes the depth has. Kept for the callers that
+// checked values when only opaque ones were.
 void validate_pixel(unsigned long pixel, unsigned int depth, bool alpha_allowed_p);
 // Validates pixel, then makes it the context's fill (fill_p) or stroke color.
 void set_color(GraphicsContext *context, unsigned long pixel, unsigned int depth, bool alpha_allowed_p, bool fill_p);
@@ -24,14 +28,11 @@ void pop_gc(Drawable d);
 void set_line_mode(GraphicsContext *context, const XGCValues *gcv);
 void set_gcv(Display *dpy, GC gc, XGCValues *values, unsigned long mask);
 
-// The blend mode that stands for an X function; aborts on a function that has none.
+// The blend mode that stands for an X function on the smoothed paths: the bitwise functions have no smoothed
+// counterpart, so those not listed paint as GXcopy does there.
 inline GraphicsContext::BlendMode blend_mode_for_function(int function)
 {
     switch (function) {
-    case GXclear:
-    case GXcopy:
-    case GXset:
-        return GraphicsContext::BlendMode::Normal;
     case GXand:
         return GraphicsContext::BlendMode::Darken;
     case GXxor:
@@ -39,8 +40,21 @@ inline GraphicsContext::BlendMode blend_mode_for_function(int function)
     case GXor:
         return GraphicsContext::BlendMode::Lighten;
     default:
-        DROWSEL_FAIL("unsupported GC function (GXclear, GXcopy, GXset, GXand, GXxor and GXor are)");
+        return GraphicsContext::BlendMode::Normal;
     }
+}
+
+// The depth of a drawable's pixels: windows hold 32-bit pixels, pixmaps the depth they were made with.
+inline int drawable_depth(const ombrel_Drawable *d)
+{
+    return d->type == PIXMAP ? d->pixmap.depth : 32;
+}
+
+// The dash list a GC holds (XSetDashes, or the GCDashList value repeated), in pixels; its offset is
+// gc->gcv.dash_offset.
+inline const std::vector<unsigned char> &gc_dashes(const ombrel_GC *gc)
+{
+    return gc->dashes;
 }
 
 // The pixel that the constant functions paint instead of the given one.
@@ -53,11 +67,10 @@ inline unsigned long constant_function_pixel(const ombrel_GC *gc, unsigned long 
     return pixel;
 }
 
-// validate_pixel, with the common opaque color settled without a call.
+// validate_pixel, kept for its callers.
 inline void check_pixel(unsigned long pixel, unsigned int depth, bool alpha_allowed_p)
 {
-    if (depth == 1 || (pixel >> 24) != 0xff || pixel > 0xfffffffful)
-        validate_pixel(pixel, depth, alpha_allowed_p);
+    validate_pixel(pixel, depth, alpha_allowed_p);
 }
 
 // With gc: fills or strokes the X rectangle in the foreground or background under the GC. Without gc:
@@ -83,7 +96,7 @@ inline void drawable_changed(Drawable d)
 inline uint32_t pixel_to_argb(unsigned long pixel, unsigned int depth)
 {
     if (depth == 1)
-        return pixel ? 0xffffffffu : 0xff000000u;
+        return (pixel & 1) ? 0xffffffffu : 0xff000000u;
     return uint32_t(pixel) | 0xff000000u;
 }
 
@@ -110,6 +123,18 @@ std::optional<RasterTarget> direct_target(Drawable d, GC gc, int *column, int *r
 // need gigabytes).
 XImage *ombrel_create_image_memory(unsigned int depth, int format, unsigned int width, unsigned int height,
                                    int bitmap_pad);
+
+// Where pixel x of a one-bit image row lies: its byte in the row and its bit in that byte, for the image's xoffset,
+// bitmap unit, bit order and byte order.
+inline void bitmap_bit_position(const XImage *image, int x, ptrdiff_t *byte, int *bit)
+{
+    const int unit = image->bitmap_unit == 16 || image->bitmap_unit == 32 ? image->bitmap_unit : 8;
+    const int b = image->xoffset + x;
+    const int index = image->bitmap_bit_order == MSBFirst ? unit - 1 - b % unit : b % unit; // from the unit's low bit
+    const int k = index / 8;
+    *byte = ptrdiff_t(b / unit) * (unit / 8) + (image->byte_order == MSBFirst ? unit / 8 - 1 - k : k);
+    *bit = index % 8;
+}
 
 // Sanity limits on the sizes and positions of image transfers and area copies.
 inline void check_transfer_size(unsigned int width, unsigned int height)

@@ -15,17 +15,19 @@ std::ptrdiff_t pixelRow(const XImage *image, int y)
 
 unsigned long ximage_getpixel_1(XImage *image, int x, int y)
 {
-    auto byte = static_cast<unsigned char>(image->data[pixelRow(image, y) + (x >> 3)]);
-    return (byte >> (x & 7)) & 1;
+    ptrdiff_t byte;
+    int bit;
+    bitmap_bit_position(image, x, &byte, &bit);
+    return (static_cast<unsigned char>(image->data[pixelRow(image, y) + byte]) >> bit) & 1;
 }
 
 int ximage_putpixel_1(XImage *image, int x, int y, unsigned long pixel)
 {
-    char &byte = image->data[pixelRow(image, y) + (x >> 3)];
-    if (pixel)
-        byte = char(byte | (1 << (x & 7)));
-    else
-        byte = char(byte & ~(1 << (x & 7)));
+    ptrdiff_t byte;
+    int bit;
+    bitmap_bit_position(image, x, &byte, &bit);
+    char &target = image->data[pixelRow(image, y) + byte];
+    target = char((pixel & 1) ? target | (1 << bit) : target & ~(1 << bit));
     return 0;
 }
 
@@ -45,8 +47,11 @@ int ximage_putpixel_32(XImage *image, int x, int y, unsigned long pixel)
 Status XInitImage(XImage *image)
 {
     if (image->depth == 1) {
-        if (!image->bytes_per_line)
-            image->bytes_per_line = (image->width + 7) / 8;
+        if (!image->bytes_per_line) {
+            // Rows hold xoffset + width bits, padded to the image's scanline pad.
+            const int pad = image->bitmap_pad == 16 || image->bitmap_pad == 32 ? image->bitmap_pad : 8;
+            image->bytes_per_line = (image->xoffset + image->width + pad - 1) / pad * (pad / 8);
+        }
         image->f.get_pixel = ximage_getpixel_1;
         image->f.put_pixel = ximage_putpixel_1;
     } else if (image->depth == 24 || image->depth == 32) {
@@ -55,12 +60,12 @@ Status XInitImage(XImage *image)
         image->f.get_pixel = ximage_getpixel_32;
         image->f.put_pixel = ximage_putpixel_32;
     } else {
-        DROWSEL_FAIL("unsupported image depth (1, 24 and 32 are)");
+        drowsel_fatal("XInitImage: images of depth %d are not supported (1, 24 and 32 are)", image->depth);
     }
     return 1;
 }
 
-XImage *XCreateImage(Display *, Visual *, unsigned int depth, int format, int, char *data, unsigned int width,
+XImage *XCreateImage(Display *, Visual *, unsigned int depth, int format, int offset, char *data, unsigned int width,
                      unsigned int height, int bitmap_pad, int bytes_per_line)
 {
     auto *image = static_cast<XImage *>(calloc(1, sizeof(XImage)));
@@ -68,11 +73,13 @@ XImage *XCreateImage(Display *, Visual *, unsigned int depth, int format, int, c
         return nullptr;
     image->width = int(width);
     image->height = int(height);
+    image->xoffset = depth == 1 ? std::max(offset, 0) : 0;
     image->format = format;
     image->data = data;
-    image->byte_order = MSBFirst;
+    // The orders of a little-endian X server, which is what images from XGetImage hold.
+    image->byte_order = LSBFirst;
     image->bitmap_unit = 8;
-    image->bitmap_bit_order = MSBFirst;
+    image->bitmap_bit_order = LSBFirst;
     image->bitmap_pad = bitmap_pad;
     image->depth = int(depth);
     image->bytes_per_line = bytes_per_line;

@@ -6,8 +6,8 @@
 #include <cstring>
 
 // Reads the rectangle in X coordinates of the drawable, windows included (top-left origin, like every
-// other X call). Parts of the rectangle outside the drawable read as 0.
-XImage *XGetImage(Display *, Drawable d, int x, int y, unsigned int width, unsigned int height, unsigned long,
+// other X call). Parts of the rectangle outside the drawable read as 0, as do planes outside plane_mask.
+XImage *XGetImage(Display *, Drawable d, int x, int y, unsigned int width, unsigned int height, unsigned long plane_mask,
                   int)
 {
     check_transfer_size(width, height);
@@ -34,10 +34,12 @@ XImage *XGetImage(Display *, Drawable d, int x, int y, unsigned int width, unsig
         const uint32_t *source = context->scanLine(row + iy) + column;
         if (depth == 1) {
             for (int ix = x0; ix < x1; ix++)
-                XPutPixel(image, ix, iy, (source[ix] >> 8) & 0xff ? 1 : 0);
+                XPutPixel(image, ix, iy, (source[ix] & plane_mask) & 1);
         } else if (x1 > x0) {
-            memcpy(image->data + size_t(iy) * image->bytes_per_line + size_t(x0) * 4, source + x0,
-                   size_t(x1 - x0) * 4);
+            auto *line = reinterpret_cast<uint32_t *>(image->data + size_t(iy) * image->bytes_per_line);
+            const uint32_t keep = uint32_t(plane_mask) | 0xff000000u;
+            for (int ix = x0; ix < x1; ix++)
+                line[ix] = source[ix] & keep;
         }
     }
     return image;

@@ -5,12 +5,15 @@
 
 #include <drowsel/ombrel.h>
 
+#include <QRect>
+#include <QRegion>
 #include <QSize>
 #include "platform/PlatformLog.h"
 
 #include <functional>
 #include <map>
 #include <unordered_set>
+#include <vector>
 
 class GraphicsContext;
 class QImage;
@@ -130,10 +133,24 @@ struct ombrel_Drawable {
 };
 
 struct ombrel_GC {
-    XGCValues gcv;
-    unsigned int depth;
-    // Snapshot of the clip-mask copy in gcv.clip_mask: both are set or both are null.
-    QImage *clip_mask;
+    XGCValues gcv{};
+    unsigned int depth = 0;
+    // The clip in force when clipped (a clip mask's set pixels or the clip rectangles), relative to the clip
+    // origin; clip_rects holds the same region's y-x banded rectangles for the painters. gcv.clip_mask is
+    // non-null exactly when clipped, and is never read as a pixmap: it is the hack's handle, or a marker for
+    // clip rectangles.
+    bool clipped = false;
+    QRegion clip_region;
+    std::vector<QRect> clip_rects;
+    // The pixels of the tile and the stipple when they were set (the stipple's as 0 or 1), row by row. An
+    // unset tile is one of the foreground the GC was created with; an unset stipple is all ones.
+    std::vector<uint32_t> tile_pixels;
+    int tile_width = 0, tile_height = 0;
+    uint32_t default_tile_pixel = 0;
+    std::vector<uint8_t> stipple_bits;
+    int stipple_width = 0, stipple_height = 0;
+    // The dash list: lengths of alternating on and off dashes, none zero.
+    std::vector<unsigned char> dashes{4};
 };
 
 // Xt timeouts and input sources of one display: they go with it, and with the hack's run on it.

@@ -155,6 +155,13 @@ void GraphicsContext::clipToMask(const QRectF &rect, const QImage &mask)
     m_state.clipSerial = m_nextClipSerial++;
 }
 
+void GraphicsContext::clipToDeviceRegion(const QRegion &region)
+{
+    m_state.clip = m_state.clipped ? m_state.clip.intersected(region) : region;
+    m_state.clipped = true;
+    m_state.clipSerial = m_nextClipSerial++;
+}
+
 // The passing pixels of a mask as a region, built as bands of identical runs. Masks are kept unchanged
 // by their owners, so regions are cached by the image's key.
 QRegion GraphicsContext::maskRegion(const QImage &mask)

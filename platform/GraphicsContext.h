@@ -61,6 +61,8 @@ public:
 
     // Limits later drawing to rect (context coordinates), where mask, scaled over rect, is white.
     void clipToMask(const QRectF &rect, const QImage &mask);
+    // Limits later drawing to a region of device pixels (top-left origin, y down).
+    void clipToDeviceRegion(const QRegion &region);
     bool hasClip() const { return m_state.clipped; }
 
     void setLineWidth(double width) { m_state.lineWidth = width; }

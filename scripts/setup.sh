@@ -12,7 +12,7 @@ PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libqt6opengl6-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-dev libegl-mesa0 libxcb1-dev libxcb-screensaver0-dev libxcb-dpms0-dev
   libpugixml-dev nlohmann-json3-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libx11-dev
   xvfb xauth dbus xdotool x11-xserver-utils
   qt6-wayland libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
   sway grim wtype

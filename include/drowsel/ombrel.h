@@ -56,7 +56,7 @@ typedef struct ombrel_XtIntervalId *XtIntervalId;
 typedef struct ombrel_XtInputId *XtInputId;
 
 // Request results: Success, or the X error code of a request that could not be carried out.
-enum DROWSEL_ENUM_BASE(int) { Success = 0, BadAlloc = 11 };
+enum DROWSEL_ENUM_BASE(int) { Success = 0, BadValue = 2, BadMatch = 8, BadAlloc = 11 };
 enum DROWSEL_ENUM_BASE(int) { TrueColor = 4 };
 enum DROWSEL_ENUM_BASE(int) { MSBFirst = 1, LSBFirst = 0 };
 enum DROWSEL_ENUM_BASE(int) { XYBitmap = 0, XYPixmap = 1, ZPixmap = 2 };
@@ -91,6 +91,8 @@ enum DROWSEL_ENUM_BASE(int) { ClipByChildren = 0, IncludeInferiors = 1 };
 enum DROWSEL_ENUM_BASE(int) { CoordModeOrigin = 0, CoordModePrevious = 1 };
 enum DROWSEL_ENUM_BASE(int) { Complex = 0, Nonconvex = 1, Convex = 2 };
 enum DROWSEL_ENUM_BASE(int) { DoRed = 1, DoGreen = 2, DoBlue = 4 };
+enum DROWSEL_ENUM_BASE(int) { ArcChord = 0, ArcPieSlice = 1 };
+enum DROWSEL_ENUM_BASE(int) { Unsorted = 0, YSorted = 1, YXSorted = 2, YXBanded = 3 };
 
 // GC value mask bits.
 enum DROWSEL_ENUM_BASE(unsigned long) {
@@ -146,16 +148,29 @@ typedef struct ombrel_XColor XColor;
 
 struct ombrel_XGCValues {
     int function;
+    unsigned long plane_mask;
     unsigned long foreground;
     unsigned long background;
     int line_width;
+    int line_style;
     int cap_style;
     int join_style;
+    int fill_style;
     int fill_rule;
+    int arc_mode;
+    Pixmap tile;
+    Pixmap stipple;
+    int ts_x_origin;
+    int ts_y_origin;
     Font font;
     int subwindow_mode;
-    int clip_x_origin, clip_y_origin;
+    Bool graphics_exposures;
+    int clip_x_origin;
+    int clip_y_origin;
     Pixmap clip_mask;
+    int dash_offset;
+    char dashes;
+    // The emulation's own: whether pixels may carry alpha, and smoothed drawing (off: X's pixels).
     Bool alpha_allowed_p;
     Bool antialias_p;
 };
@@ -285,6 +300,20 @@ int XSetFunction(Display *, GC, int function) OMBREL_SYMBOL(XSetFunction);
 int XSetSubwindowMode(Display *, GC, int mode) OMBREL_SYMBOL(XSetSubwindowMode);
 int XSetClipOrigin(Display *, GC, int x, int y) OMBREL_SYMBOL(XSetClipOrigin);
 int XSetClipMask(Display *, GC, Pixmap) OMBREL_SYMBOL(XSetClipMask);
+int XSetClipRectangles(Display *, GC, int clip_x_origin, int clip_y_origin, XRectangle *rectangles, int n,
+                       int ordering) OMBREL_SYMBOL(XSetClipRectangles);
+Status XGetGCValues(Display *, GC, unsigned long mask, XGCValues *values_ret) OMBREL_SYMBOL(XGetGCValues);
+int XCopyGC(Display *, GC src, unsigned long mask, GC dst) OMBREL_SYMBOL(XCopyGC);
+int XSetState(Display *, GC, unsigned long foreground, unsigned long background, int function,
+              unsigned long plane_mask) OMBREL_SYMBOL(XSetState);
+int XSetPlaneMask(Display *, GC, unsigned long plane_mask) OMBREL_SYMBOL(XSetPlaneMask);
+int XSetDashes(Display *, GC, int dash_offset, const char *dash_list, int n) OMBREL_SYMBOL(XSetDashes);
+int XSetFillStyle(Display *, GC, int fill_style) OMBREL_SYMBOL(XSetFillStyle);
+int XSetFillRule(Display *, GC, int fill_rule) OMBREL_SYMBOL(XSetFillRule);
+int XSetArcMode(Display *, GC, int arc_mode) OMBREL_SYMBOL(XSetArcMode);
+int XSetTile(Display *, GC, Pixmap tile) OMBREL_SYMBOL(XSetTile);
+int XSetStipple(Display *, GC, Pixmap stipple) OMBREL_SYMBOL(XSetStipple);
+int XSetTSOrigin(Display *, GC, int ts_x_origin, int ts_y_origin) OMBREL_SYMBOL(XSetTSOrigin);
 int ombrel_XSetAntiAliasing(Display *, GC, Bool antialias_p);
 
 int XDrawPoint(Display *, Drawable, GC, int x, int y) OMBREL_SYMBOL(XDrawPoint);

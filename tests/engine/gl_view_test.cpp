@@ -7,7 +7,7 @@
 
 #include "host/DrowselGLView.h"
 #include "host/GLRunState.h"
-#include "utils/HackFatal.h"
+#include "ombrel/HackFatal.h"
 #include "platform/GLContext.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // XPM pictures as pixmaps with masks, and as texture-layout images.
 #include <drowsel/xpm-ximage.h>
 #include <drowsel/xpm-pixmap.h>
-#include "utils/HackFatal.h"
+#include "ombrel/HackFatal.h"
 #include "tests/TestDisplay.h"
 
 #include <gtest/gtest.h>

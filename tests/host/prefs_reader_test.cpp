@@ -1,4 +1,4 @@
-#include "utils/HackFatal.h"
+#include "ombrel/HackFatal.h"
 #include "host/PrefsReader.h"
 #include "platform/ResourceValue.h"
 #include "platform/UserDefaults.h"

@@ -1,6 +1,6 @@
 // The XPM decoder: colors, transparency and mask, the rejected pictures, and input that would lead a
 // careless decoder outside its buffers.
-#include "utils/HackFatal.h"
+#include "ombrel/HackFatal.h"
 #include "tests/TestDisplay.h"
 #include "utils/minixpm_private.h"
 

@@ -1,4 +1,4 @@
-#include "utils/HackFatal.h"
+#include "ombrel/HackFatal.h"
 
 #include "platform/FormatText.h"
 
