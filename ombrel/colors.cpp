@@ -192,11 +192,7 @@ Status XLookupColor(Display *, Colormap, const char *spec, XColor *exact_ret, XC
 
 Status XAllocColor(Display *, Colormap, XColor *color)
 {
-    // The color the visual holds, as an X server reports it back.
     color->pixel = pixel_for_components(color);
-    color->red = screen_component(color->red);
-    color->green = screen_component(color->green);
-    color->blue = screen_component(color->blue);
     return 1;
 }
 

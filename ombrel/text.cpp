@@ -14,8 +14,8 @@ namespace {
 bool plain_text_color(Drawable d, GC gc, uint32_t *argb)
 {
     int column, row;
-    if (gc->gcv.clip_mask || blend_mode_for_function(gc->gcv.function) != GraphicsContext::BlendMode::Normal
-        || !device_origin(d, &column, &row))
+    if (gc->clipped || gc->gcv.function != GXcopy || gc->gcv.fill_style != FillSolid
+        || (gc->gcv.plane_mask & 0xffffff) != 0xffffff || !device_origin(d, &column, &row))
         return false;
     unsigned long pixel = constant_function_pixel(gc, gc->gcv.foreground);
     validate_pixel(pixel, gc->depth, gc->gcv.alpha_allowed_p);
@@ -99,18 +99,19 @@ void draw_string(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, i
     if (!gc->gcv.font)
         gc->gcv.font = XLoadFont(nullptr, nullptr);
 
-    // Image text ignores the GC's function (and fill style): it is always a plain copy.
-    ombrel_GC image_gc;
+    // Image text ignores the GC's function and fill style: it is a plain copy in solid colours.
+    const int function = gc->gcv.function, fill_style = gc->gcv.fill_style;
     if (clear_background_p) {
-        image_gc = *gc;
-        image_gc.gcv.function = GXcopy;
-        gc = &image_gc;
+        gc->gcv.function = GXcopy;
+        gc->gcv.fill_style = FillSolid;
         fill_image_box(dpy, d, gc, x, y, s, n);
     }
     if (gc->gcv.font->bitmap)
         draw_bitmap_text(dpy, d, gc, x, y, s, n);
     else
         draw_face_text(d, gc, x, y, s, n);
+    gc->gcv.function = function;
+    gc->gcv.fill_style = fill_style;
 }
 
 int XDrawString(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, int n)

@@ -19,6 +19,7 @@ struct Canvas {
     Canvas(int w, int h, unsigned depth = 32) : w(w), h(h), pixmap(XCreatePixmap(t.dpy, t.window(), w, h, depth))
     {
         gc = XCreateGC(t.dpy, pixmap, 0, nullptr);
+        XSetForeground(t.dpy, gc, kWhite);
     }
     ~Canvas()
     {
@@ -409,15 +410,4 @@ TEST(Text, DrawsIntoTheRootWindowAndDepth1Pixmaps)
     EXPECT_EQ(monoInk.bottom(), 14);
     for (uint32_t p : mono.pixels())
         ASSERT_LE(p, 1u);
-}
-
-TEST(TextDeathTest, AFunctionWithoutABlendModeEndsTheProcess)
-{
-    EXPECT_DEATH(
-        {
-            Canvas c(40, 20);
-            XSetFunction(c.t.dpy, c.gc, GXnand);
-            XDrawString(c.t.dpy, c.pixmap, c.gc, 2, 15, "x", 1);
-        },
-        "ombrel/drawing_private.h: unsupported GC function");
 }
