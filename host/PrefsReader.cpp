@@ -179,7 +179,7 @@ double PrefsReader::getFloatResource(const char *name) const
     QVariant v = getObjectResource(name);
     if (!v.isValid()) {
         if (!inList(name, {"cycles", "size", "use3d", "delta3d", "wireframe", "showFPS", "fpsSolid", "fpsTop",
-                           "mono", "count", "ncolors", "doFPS", "eraseSeconds"}))
+                           "mono", "count", "ncolors", "doFPS", "eraseSeconds", "antialias"}))
             platform_log("warning: no preference \"%s\" [float]", name);
         return 0.0;
     }

@@ -6,6 +6,7 @@
 
 #include "ombrel/PixelFunction.h"
 #include "ombrel/drawing_private.h"
+#include "platform/RasterBlend.h"
 
 #include <algorithm>
 
@@ -46,6 +47,20 @@ public:
         }
     }
 
+    // n pixels from row in the pixel value's colour: with alpha allowed, a translucent value under GXcopy blends
+    // over what is there (the emulation's own extension); otherwise its colour planes go through the function.
+    void fillSolid(uint32_t *row, int n, unsigned long pixel) const
+    {
+        const uint32_t alpha = m_alphaAllowed ? uint32_t(pixel >> 24) & 0xff : 0xff;
+        if (alpha == 0xff || !m_function.copies()) {
+            m_function.fill(row, n, sourceOf(pixel));
+            return;
+        }
+        const uint32_t colour = sourceOf(pixel) | PixelFunction::kAlpha;
+        for (int i = 0; i < n; i++)
+            row[i] = RasterBlend::mix(row[i], colour, alpha + (alpha >> 7));
+    }
+
     // The colour planes a pixel value paints with on this drawable.
     uint32_t sourceOf(unsigned long pixel) const
     {
@@ -69,6 +84,7 @@ private:
     GraphicsContext *m_context;
     PixelFunction m_function;
     bool m_mono;
+    bool m_alphaAllowed;
     int m_column = 0, m_row = 0; // the drawable's origin in device pixels
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0; // what of the drawable lies on its surface
     const std::vector<QRect> *m_clip = nullptr;

@@ -42,6 +42,27 @@ std::vector<uint32_t> read_source(Drawable src, const CopyArea &a)
     return pixels;
 }
 
+// Combines the part of the source rectangle that exists with the destination under the GC:
+// combine(function, row, source, x0, x1) writes pixels x0 .. x1 - 1 of a destination row, source pointing at
+// the source pixel for destination x = 0.
+template <typename Combine>
+void copy_rows(Drawable src, Drawable dst, GC gc, int src_x, int src_y, unsigned int width, unsigned int height,
+               int dst_x, int dst_y, Combine combine)
+{
+    CopyArea a;
+    if (!cut_to_source(src, src_x, src_y, width, height, dst_x, dst_y, &a))
+        return;
+    GCPainter painter(dst, gc);
+    if (painter.paintsNothing())
+        return;
+    const std::vector<uint32_t> source = read_source(src, a);
+    for (int y = 0; y < a.height; y++) {
+        const uint32_t *line = source.data() + std::ptrdiff_t(y) * a.width - a.dx;
+        painter.forEachVisible(a.dy + y, a.dx, a.width,
+                               [&](uint32_t *row, int x0, int x1) { combine(painter, row, line, x0, x1); });
+    }
+}
+
 } // namespace
 
 int XCopyArea(Display *, Drawable src, Drawable dst, GC gc, int src_x, int src_y, unsigned int width,
@@ -50,20 +71,10 @@ int XCopyArea(Display *, Drawable src, Drawable dst, GC gc, int src_x, int src_y
     if ((drawable_depth(src) == 1) != (drawable_depth(dst) == 1))
         drowsel_fatal("XCopyArea: source of depth %d, destination of depth %d", drawable_depth(src),
                       drawable_depth(dst));
-    CopyArea a;
-    if (!cut_to_source(src, src_x, src_y, width, height, dst_x, dst_y, &a))
-        return 0;
-    GCPainter painter(dst, gc);
-    if (painter.paintsNothing())
-        return 0;
-    const std::vector<uint32_t> source = read_source(src, a);
-    const PixelFunction &f = painter.function();
-    for (int y = 0; y < a.height; y++) {
-        const uint32_t *line = source.data() + std::ptrdiff_t(y) * a.width - a.dx;
-        painter.forEachVisible(a.dy + y, a.dx, a.width, [&](uint32_t *row, int x0, int x1) {
-            f.combine(row + x0, line + x0, x1 - x0);
-        });
-    }
+    copy_rows(src, dst, gc, src_x, src_y, width, height, dst_x, dst_y,
+              [](const GCPainter &painter, uint32_t *row, const uint32_t *line, int x0, int x1) {
+                  painter.function().combine(row + x0, line + x0, x1 - x0);
+              });
     return 0;
 }
 
@@ -75,24 +86,14 @@ int XCopyPlane(Display *, Drawable src, Drawable dst, GC gc, int src_x, int src_
     const unsigned long planes = depth >= 32 ? 0xfffffffful : (1ul << depth) - 1;
     if (plane == 0 || (plane & (plane - 1)) || (plane & ~planes))
         drowsel_fatal("XCopyPlane: %#lx is not one plane of a drawable of depth %d", plane, depth);
-    CopyArea a;
-    if (!cut_to_source(src, src_x, src_y, width, height, dst_x, dst_y, &a))
-        return 0;
-    GCPainter painter(dst, gc);
-    if (painter.paintsNothing())
-        return 0;
     // Depth-1 pixels are stored with every plane clear or set.
     const uint32_t bit = depth == 1 ? 1u : uint32_t(plane);
-    const std::vector<uint32_t> source = read_source(src, a);
-    const PixelFunction &f = painter.function();
-    const uint32_t foreground = painter.sourceOf(gc->gcv.foreground);
-    const uint32_t background = painter.sourceOf(gc->gcv.background);
-    for (int y = 0; y < a.height; y++) {
-        const uint32_t *line = source.data() + std::ptrdiff_t(y) * a.width - a.dx;
-        painter.forEachVisible(a.dy + y, a.dx, a.width, [&](uint32_t *row, int x0, int x1) {
-            for (int x = x0; x < x1; x++)
-                row[x] = f.apply(row[x], (line[x] & bit) ? foreground : background);
-        });
-    }
+    copy_rows(src, dst, gc, src_x, src_y, width, height, dst_x, dst_y,
+              [&](const GCPainter &painter, uint32_t *row, const uint32_t *line, int x0, int x1) {
+                  const uint32_t foreground = painter.sourceOf(gc->gcv.foreground);
+                  const uint32_t background = painter.sourceOf(gc->gcv.background);
+                  for (int x = x0; x < x1; x++)
+                      row[x] = painter.function().apply(row[x], (line[x] & bit) ? foreground : background);
+              });
     return 0;
 }

@@ -3,6 +3,8 @@
 
 #include "platform/GraphicsContext.h"
 
+#include <drowsel/screenhack.h>
+
 #include <QImage>
 
 #include <cstdlib>
@@ -145,7 +147,8 @@ Status XGetGeometry(Display *d, Drawable dr, Window *root, int *x, int *y, unsig
 Bool XTranslateCoordinates(Display *, Window w, Window, int src_x, int src_y, int *dest_x, int *dest_y,
                            Window *child)
 {
-    DROWSEL_ASSERT(w->type == WINDOW, "not a window");
+    if (!w || w->type != WINDOW)
+        drowsel_fatal("XTranslateCoordinates: not a window");
     ombrel_Point origin = w->window.view->viewOriginInRoot();
     *dest_x = int(origin.x + float(src_x));
     *dest_y = int(origin.y + float(src_y));
@@ -157,7 +160,8 @@ Bool XTranslateCoordinates(Display *, Window w, Window, int src_x, int src_y, in
 Bool XQueryPointer(Display *, Window w, Window *root, Window *child, int *root_x, int *root_y, int *win_x,
                    int *win_y, unsigned int *mask)
 {
-    DROWSEL_ASSERT(w->type == WINDOW, "not a window");
+    if (!w || w->type != WINDOW)
+        drowsel_fatal("XQueryPointer: not a window");
     ombrel_Point origin = w->window.view->viewOriginInRoot();
     ombrel_Point p = w->window.view->pointerInRoot();
     if (root_x)

@@ -18,11 +18,10 @@ void fill_rectangle(Drawable d, GC gc, int x, int y, int width, int height)
         GCPainter painter(d, gc);
         if (painter.paintsNothing())
             return;
-        const PixelFunction &f = painter.function();
-        const uint32_t source = painter.sourceOf(gc->gcv.foreground);
+        const unsigned long pixel = gc->gcv.foreground;
         for (int row = top; row < bottom; row++)
             painter.forEachVisible(row, x, width, [&](uint32_t *pixels, int x0, int x1) {
-                f.fill(pixels + x0, x1 - x0, source);
+                painter.fillSolid(pixels + x0, x1 - x0, pixel);
             });
         return;
     }
@@ -41,7 +40,7 @@ int XFillRectangle(Display *, Drawable d, GC gc, int x, int y, unsigned int widt
     return 0;
 }
 
-// Rectangles that overlap paint their common pixels once each, as X does.
+// Rectangles that overlap paint their common pixels once for each, as X does.
 int XFillRectangles(Display *, Drawable d, GC gc, XRectangle *rects, int count)
 {
     if (count <= 0 || !rects)

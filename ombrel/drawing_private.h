@@ -137,13 +137,15 @@ inline void bitmap_bit_position(const XImage *image, int x, ptrdiff_t *byte, int
 }
 
 // Sanity limits on the sizes and positions of image transfers and area copies.
+// X sizes are 16-bit; a larger one ends the run.
 inline void check_transfer_size(unsigned int width, unsigned int height)
 {
-    DROWSEL_ASSERT(width <= 65534, "improbably large width");
-    DROWSEL_ASSERT(height <= 65534, "improbably large height");
+    if (width > 65534 || height > 65534)
+        drowsel_fatal("improbably large image of %ux%u", width, height);
 }
 
 inline void check_transfer_position(int value, const char *message)
 {
-    DROWSEL_ASSERT(value >= -65534 && value <= 65534, "%s", message);
+    if (value < -65534 || value > 65534)
+        drowsel_fatal("%s (%d)", message, value);
 }

@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <new>
+
 namespace {
 
 // What clip_mask holds for a GC clipped by rectangles: never read, only not null.
@@ -113,34 +115,65 @@ void clear_clip(GC gc)
     gc->gcv.clip_mask = None;
 }
 
-void set_clip_mask(GC gc, Pixmap mask)
+// The mask's set pixels as runs, one band per row (so already y-x banded). When the memory for them cannot be
+// had the GC keeps the clip it had and the failure is logged and returned (BadAlloc): a GC never turns
+// unclipped behind the caller's back.
+int set_clip_mask(GC gc, Pixmap mask)
 {
     if (!mask) {
         clear_clip(gc);
-        return;
+        return Success;
     }
     if (mask->type != PIXMAP || mask->pixmap.depth != 1)
         drowsel_fatal("XSetClipMask: the clip mask must be a pixmap of depth 1");
-    // The set pixels as runs, one band per row: already y-x banded.
-    std::vector<QRect> runs;
-    int width, height;
-    std::vector<uint32_t> pixels = pixels_of(mask, &width, &height);
-    for (int y = 0; y < height; y++) {
-        const uint32_t *row = pixels.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width;) {
-            if (!(row[x] & 1)) {
-                x++;
-                continue;
+    try {
+        std::vector<QRect> runs;
+        int width, height;
+        std::vector<uint32_t> pixels = pixels_of(mask, &width, &height);
+        for (int y = 0; y < height; y++) {
+            const uint32_t *row = pixels.data() + size_t(y) * size_t(width);
+            for (int x = 0; x < width;) {
+                if (!(row[x] & 1)) {
+                    x++;
+                    continue;
+                }
+                int start = x;
+                while (x < width && (row[x] & 1))
+                    x++;
+                runs.push_back(QRect(start, y, x - start, 1));
             }
-            int start = x;
-            while (x < width && (row[x] & 1))
-                x++;
-            runs.push_back(QRect(start, y, x - start, 1));
         }
+        QRegion region;
+        region.setRects(runs.data(), int(runs.size()));
+        set_clip(gc, region, mask);
+    } catch (const std::bad_alloc &) {
+        platform_log("XSetClipMask: out of memory reading a %gx%g clip mask; the GC keeps its clip",
+                     double(mask->frame.size.width), double(mask->frame.size.height));
+        return BadAlloc;
     }
-    QRegion region;
-    region.setRects(runs.data(), int(runs.size()));
-    set_clip(gc, region, mask);
+    return Success;
+}
+
+// The user's choice for the saver: X's aliased pixels unless its "antialias" resource is set.
+bool antialias_by_default(Display *dpy)
+{
+    if (!dpy)
+        return false;
+    if (!dpy->antialias_resource) {
+        OmbrelViewHost *view = dpy->main_window ? dpy->main_window->window.view : nullptr;
+        OmbrelResources *resources = view ? view->prefsReader() : nullptr;
+        dpy->antialias_resource = resources && resources->getBooleanResource("antialias") ? 2 : 1;
+    }
+    return dpy->antialias_resource == 2;
+}
+
+// One value set through set_gcv, so that it is checked as XChangeGC checks it.
+template <typename Set>
+void set_value(Display *dpy, GC gc, unsigned long mask, Set set)
+{
+    XGCValues values{};
+    set(values);
+    set_gcv(dpy, gc, &values, mask);
 }
 
 } // namespace
@@ -164,7 +197,7 @@ GC XCreateGC(Display *dpy, Drawable d, unsigned long mask, XGCValues *values)
     v.subwindow_mode = ClipByChildren;
     v.graphics_exposures = True;
     v.dashes = 4;
-    v.antialias_p = False;
+    v.antialias_p = antialias_by_default(dpy);
     set_gcv(dpy, gc, values, mask);
     gc->default_tile_pixel = uint32_t(v.foreground);
     return gc;
@@ -354,17 +387,13 @@ int XSetLineAttributes(Display *dpy, GC gc, unsigned int line_width, int line_st
 
 int XSetGraphicsExposures(Display *dpy, GC gc, Bool graphics_exposures)
 {
-    XGCValues values{};
-    values.graphics_exposures = graphics_exposures;
-    set_gcv(dpy, gc, &values, GCGraphicsExposures);
+    set_value(dpy, gc, GCGraphicsExposures, [&](XGCValues &v) { v.graphics_exposures = graphics_exposures; });
     return 0;
 }
 
 int XSetFunction(Display *dpy, GC gc, int function)
 {
-    XGCValues values{};
-    values.function = function;
-    set_gcv(dpy, gc, &values, GCFunction);
+    set_value(dpy, gc, GCFunction, [&](XGCValues &v) { v.function = function; });
     return 0;
 }
 
@@ -376,33 +405,25 @@ int XSetPlaneMask(Display *, GC gc, unsigned long plane_mask)
 
 int XSetSubwindowMode(Display *dpy, GC gc, int mode)
 {
-    XGCValues values{};
-    values.subwindow_mode = mode;
-    set_gcv(dpy, gc, &values, GCSubwindowMode);
+    set_value(dpy, gc, GCSubwindowMode, [&](XGCValues &v) { v.subwindow_mode = mode; });
     return 0;
 }
 
 int XSetFillStyle(Display *dpy, GC gc, int fill_style)
 {
-    XGCValues values{};
-    values.fill_style = fill_style;
-    set_gcv(dpy, gc, &values, GCFillStyle);
+    set_value(dpy, gc, GCFillStyle, [&](XGCValues &v) { v.fill_style = fill_style; });
     return 0;
 }
 
 int XSetFillRule(Display *dpy, GC gc, int fill_rule)
 {
-    XGCValues values{};
-    values.fill_rule = fill_rule;
-    set_gcv(dpy, gc, &values, GCFillRule);
+    set_value(dpy, gc, GCFillRule, [&](XGCValues &v) { v.fill_rule = fill_rule; });
     return 0;
 }
 
 int XSetArcMode(Display *dpy, GC gc, int arc_mode)
 {
-    XGCValues values{};
-    values.arc_mode = arc_mode;
-    set_gcv(dpy, gc, &values, GCArcMode);
+    set_value(dpy, gc, GCArcMode, [&](XGCValues &v) { v.arc_mode = arc_mode; });
     return 0;
 }
 
@@ -448,8 +469,7 @@ int XSetClipOrigin(Display *, GC gc, int x, int y)
 // The mask's set pixels are taken when it is set, so the caller may change or free the pixmap afterwards.
 int XSetClipMask(Display *, GC gc, Pixmap mask)
 {
-    set_clip_mask(gc, mask);
-    return Success;
+    return set_clip_mask(gc, mask);
 }
 
 // Rectangles in any of the four orderings are accepted: the region sorts them.

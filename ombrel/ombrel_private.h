@@ -110,6 +110,9 @@ struct ombrel_Display {
     Screen *screen;
     ombrel_sources_data *timers_data;
     int screen_number;
+    // Whether new GCs draw smoothed: the saver's "antialias" resource, read when the first GC is made
+    // (0 not yet read, 1 off, 2 on).
+    int antialias_resource;
 };
 
 enum ombrel_DrawableType { WINDOW = 0, PIXMAP = 1 };

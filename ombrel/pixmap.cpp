@@ -54,7 +54,8 @@ Pixmap ombrel_copy_pixmap(Display *, Pixmap source)
 
 int XFreePixmap(Display *, Pixmap p)
 {
-    DROWSEL_ASSERT(p->type == PIXMAP, "not a pixmap");
+    if (!p || p->type != PIXMAP)
+        drowsel_fatal("XFreePixmap: not a pixmap");
     drawable_changed(p);
     QImage *image = p->context->target();
     delete p->context;

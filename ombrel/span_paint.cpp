@@ -28,7 +28,7 @@ void SpanList::normalize()
 
 GCPainter::GCPainter(Drawable d, GC gc)
     : m_drawable(d), m_context(d->context), m_function(gc->gcv.function, gc->gcv.plane_mask, drawable_depth(d) == 1),
-      m_mono(drawable_depth(d) == 1), m_damageLeft(INT_MAX), m_damageTop(INT_MAX), m_damageRight(INT_MIN),
+      m_mono(drawable_depth(d) == 1), m_alphaAllowed(gc->gcv.alpha_allowed_p && !m_mono), m_damageLeft(INT_MAX), m_damageTop(INT_MAX), m_damageRight(INT_MIN),
       m_damageBottom(INT_MIN)
 {
     device_origin(d, &m_column, &m_row);
@@ -72,7 +72,8 @@ void paint_spans(Display *, Drawable d, GC gc, const SpanList &spans, SpanPixel 
     const PixelFunction &f = painter.function();
     const uint32_t foreground = painter.sourceOf(gc->gcv.foreground);
     const uint32_t background = painter.sourceOf(gc->gcv.background);
-    const uint32_t solid = which == SpanPixel::Foreground ? foreground : background;
+    const unsigned long solidPixel = which == SpanPixel::Foreground ? gc->gcv.foreground : gc->gcv.background;
+    const uint32_t solid = painter.sourceOf(solidPixel);
     const int ox = gc->gcv.ts_x_origin, oy = gc->gcv.ts_y_origin;
     int style = gc->gcv.fill_style;
     if (style == FillTiled && gc->tile_pixels.empty())
@@ -84,7 +85,7 @@ void paint_spans(Display *, Drawable d, GC gc, const SpanList &spans, SpanPixel 
         painter.forEachVisible(s.y, s.x, s.width, [&](uint32_t *row, int x0, int x1) {
             switch (style) {
             case FillSolid:
-                f.fill(row + x0, x1 - x0, solid);
+                painter.fillSolid(row + x0, x1 - x0, solidPixel);
                 break;
             case -1:
                 f.fill(row + x0, x1 - x0, painter.sourceOf(gc->default_tile_pixel));

@@ -161,39 +161,43 @@ TEST(Colors, AlphaAllowedFillsBlendOverWhatIsThere)
     XFreePixmap(t.dpy, p);
 }
 
-TEST(ColorsDeathTest, IllegalPixelsAndColormapWritesEndTheProcess)
+// Every pixel value is legal, as on an X server: a colour pixel paints its colour planes whatever its top byte
+// holds, a depth-1 one its lowest bit.
+TEST(Colors, AnyPixelValuePaintsItsPlanes)
+{
+    TestDisplay t;
+    XColor query{0x0012abff, 0, 0, 0, 0, 0};
+    XQueryColor(t.dpy, nullptr, &query);
+    EXPECT_EQ(query.green, 0xababu);
+    Pixmap p = XCreatePixmap(t.dpy, t.window(), 2, 2, 32);
+    GC gc = XCreateGC(t.dpy, p, 0, nullptr);
+    XSetForeground(t.dpy, gc, 0x3380ff00);
+    XFillRectangle(t.dpy, p, gc, 0, 0, 2, 2);
+    XImage *image = XGetImage(t.dpy, p, 0, 0, 1, 1, AllPlanes, ZPixmap);
+    EXPECT_EQ(XGetPixel(image, 0, 0), 0xff80ff00u);
+    XDestroyImage(image);
+    Pixmap bitmap = XCreatePixmap(t.dpy, t.window(), 2, 2, 1);
+    GC gc1 = XCreateGC(t.dpy, bitmap, 0, nullptr);
+    XSetForeground(t.dpy, gc1, 3);
+    XFillRectangle(t.dpy, bitmap, gc1, 0, 0, 2, 2);
+    image = XGetImage(t.dpy, bitmap, 0, 0, 1, 1, AllPlanes, XYPixmap);
+    EXPECT_EQ(XGetPixel(image, 0, 0), 1u);
+    XDestroyImage(image);
+    XFreeGC(t.dpy, gc1);
+    XFreeGC(t.dpy, gc);
+    XFreePixmap(t.dpy, bitmap);
+    XFreePixmap(t.dpy, p);
+}
+
+TEST(ColorsDeathTest, ColormapWritesEndTheProcess)
 {
     XColor transparent{0x0012abff, 0, 0, 0, 0, 0};
-    EXPECT_DEATH(XQueryColor(nullptr, nullptr, &transparent), "bogus color pixel");
     EXPECT_DEATH(XStoreColors(nullptr, nullptr, &transparent, 1), "XStoreColors called");
     EXPECT_DEATH(XStoreColor(nullptr, nullptr, &transparent), "XStoreColor called");
-    EXPECT_DEATH(
-        {
-            TestDisplay t;
-            GC gc = XCreateGC(t.dpy, t.window(), 0, nullptr);
-            XSetForeground(t.dpy, gc, 0x80ff0000);
-        },
-        "bogus color pixel");
-    EXPECT_DEATH(
-        {
-            TestDisplay t;
-            Pixmap p = XCreatePixmap(t.dpy, t.window(), 2, 2, 1);
-            GC gc = XCreateGC(t.dpy, p, 0, nullptr);
-            XSetForeground(t.dpy, gc, 0);
-            XSetForeground(t.dpy, gc, 1);
-            XSetBackground(t.dpy, gc, 2);
-        },
-        "bogus mono pixel");
     EXPECT_DEATH(
         {
             TestDisplay t;
             XSetWindowBackground(t.dpy, XCreatePixmap(t.dpy, t.window(), 2, 2, 32), 0xff000000);
         },
         "not a window");
-    EXPECT_DEATH(
-        {
-            TestDisplay t;
-            XSetWindowBackground(t.dpy, t.window(), 0x00ffffff);
-        },
-        "bogus color pixel");
 }

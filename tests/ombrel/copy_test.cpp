@@ -1,11 +1,12 @@
 #include "ombrel/drawing_private.h"
 #include "tests/TestDisplay.h"
+#include "ombrel/HackFatal.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr unsigned long kWhite = 0xffffffff, kBlack = 0xff000000;
+constexpr unsigned long kBlack = 0xff000000;
 
 unsigned long pixel_of(Display *dpy, Drawable d, int x, int y)
 {
@@ -30,7 +31,7 @@ Pixmap striped(Display *dpy, Drawable d, int w, int h)
 
 } // namespace
 
-TEST(CopyArea, ClippedCopiesFillTheRequestWithTheBackground)
+TEST(CopyArea, CopiesFromOutsideTheSourceLeaveTheDestinationAlone)
 {
     TestDisplay t(8, 8);
     Pixmap src = striped(t.dpy, t.window(), 20, 20);
@@ -39,13 +40,13 @@ TEST(CopyArea, ClippedCopiesFillTheRequestWithTheBackground)
     XSetBackground(t.dpy, gc, 0xff00ff00);
     XCopyArea(t.dpy, src, dst, gc, -5, 0, 20, 20, 0, 0);
     for (int x : {0, 4})
-        EXPECT_EQ(pixel_of(t.dpy, dst, x, 10), 0xff00ff00u) << x;
+        EXPECT_EQ(pixel_of(t.dpy, dst, x, 10), kBlack) << x;
     for (int x : {5, 19})
         EXPECT_EQ(pixel_of(t.dpy, dst, x, 10), 0xff000000u + unsigned(x - 5) + 1) << x;
 
     XSetFunction(t.dpy, gc, GXxor);
     XCopyArea(t.dpy, src, dst, gc, 0, 0, 20, 20, 0, 0);
-    EXPECT_EQ(pixel_of(t.dpy, dst, 10, 3), 0xff000000u | (11u - 6u)) << "xor paints the difference";
+    EXPECT_EQ(pixel_of(t.dpy, dst, 10, 3), 0xff000000u | (11u ^ 6u)) << "xor is bitwise";
     XFreeGC(t.dpy, gc);
     XFreePixmap(t.dpy, src);
     XFreePixmap(t.dpy, dst);
@@ -94,16 +95,13 @@ TEST(CopyArea, DepthOneSourcesPaintForegroundAndBackground)
     XCopyPlane(t.dpy, mask, dst, gc, 0, 0, 4, 4, 0, 0, 1);
     EXPECT_EQ(pixel_of(t.dpy, dst, 1, 1), 0xffff0000u);
     EXPECT_EQ(pixel_of(t.dpy, dst, 2, 1), 0xff0000ffu);
-    EXPECT_DEATH(XCopyPlane(t.dpy, mask, dst, gc, 0, 0, 4, 4, 0, 0, 4), "hairy plane mask!");
-
-    XSetFunction(t.dpy, gc, GXset);
-    XCopyArea(t.dpy, mask, dst, gc, 0, 0, 4, 4, 0, 0);
-    EXPECT_EQ(pixel_of(t.dpy, dst, 3, 3), kWhite);
+    // A plane the source lacks, and a copy between depths, end the run as X's BadValue and BadMatch would.
+    EXPECT_THROW(XCopyPlane(t.dpy, mask, dst, gc, 0, 0, 4, 4, 0, 0, 4), HackFatal);
+    EXPECT_THROW(XCopyArea(t.dpy, mask, dst, gc, 0, 0, 4, 4, 0, 0), HackFatal);
     XFreeGC(t.dpy, gc);
     XFreeGC(t.dpy, mgc);
     XFreePixmap(t.dpy, mask);
     XFreePixmap(t.dpy, dst);
-    (void)kBlack;
 }
 
 // A block copied onto itself, shifted up, down, left, right and along the diagonals, arrives whole: every

@@ -90,7 +90,7 @@ TEST_F(Damage, EveryPixelACallChangesLiesInItsDamage)
          }},
         {"bitmap to window", [&bits](Display *d, Window w, GC g) {
              Pixmap p = XCreatePixmapFromBitmapData(d, w, bits, 16, 8, 1, 0, 1);
-             XCopyArea(d, p, w, g, 0, 0, 16, 8, 20, 25);
+             XCopyPlane(d, p, w, g, 0, 0, 16, 8, 20, 25, 1);
              XFreePixmap(d, p);
          }},
         {"clear area", [](Display *d, Window w, GC g) {

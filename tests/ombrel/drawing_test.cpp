@@ -1,5 +1,6 @@
 #include "ombrel/drawing_private.h"
 #include "tests/TestDisplay.h"
+#include "ombrel/HackFatal.h"
 
 #include <gtest/gtest.h>
 
@@ -73,16 +74,25 @@ std::set<std::pair<int, int>> block(int x, int y, int w, int h)
 
 } // namespace
 
-TEST(Drawing, FreshContextDrawsWhiteOnBlackOnePixelWideAntialiasedCopy)
+// X's defaults: foreground 0, background 1, zero-width butt-capped solid lines, every plane; aliased.
+TEST(Drawing, FreshContextHasXsDefaults)
 {
     TestDisplay t;
     GC gc = XCreateGC(t.dpy, t.window(), 0, nullptr);
     EXPECT_EQ(gc->depth, 32u);
     EXPECT_EQ(gc->gcv.function, GXcopy);
-    EXPECT_EQ(gc->gcv.foreground, kWhite);
-    EXPECT_EQ(gc->gcv.background, kBlack);
-    EXPECT_EQ(gc->gcv.line_width, 1);
-    EXPECT_EQ(gc->gcv.antialias_p, True);
+    EXPECT_EQ(gc->gcv.plane_mask, AllPlanes);
+    EXPECT_EQ(gc->gcv.foreground, 0u);
+    EXPECT_EQ(gc->gcv.background, 1u);
+    EXPECT_EQ(gc->gcv.line_width, 0);
+    EXPECT_EQ(gc->gcv.line_style, LineSolid);
+    EXPECT_EQ(gc->gcv.cap_style, CapButt);
+    EXPECT_EQ(gc->gcv.join_style, JoinMiter);
+    EXPECT_EQ(gc->gcv.fill_style, FillSolid);
+    EXPECT_EQ(gc->gcv.arc_mode, ArcPieSlice);
+    EXPECT_EQ(gc->gcv.graphics_exposures, True);
+    EXPECT_EQ(gc->gcv.dashes, 4);
+    EXPECT_EQ(gc->gcv.antialias_p, False);
     EXPECT_EQ(gc->gcv.fill_rule, EvenOddRule);
     XFreeGC(t.dpy, gc);
 }
@@ -125,14 +135,17 @@ TEST(Drawing, ZeroLengthWideLineIsADot)
     EXPECT_TRUE(c.painted().empty());
 }
 
-TEST(Drawing, FunctionsBlendPerChannel)
+// The functions combine source and destination bit by bit, the alpha byte untouched.
+TEST(Drawing, FunctionsAreBitwise)
 {
     struct Case {
         int function;
         unsigned long under, paint, expected;
     } cases[] = {
         {GXcopy, 0xff123456, 0xff0000ff, 0xff0000ff}, {GXxor, 0xff123456, kWhite, 0xffedcba9},
-        {GXand, 0xff0f0f0f, 0xff00ff3c, 0xff000f0f},  {GXor, 0xff0f0f0f, 0xff00ff3c, 0xff0fff3c},
+        {GXand, 0xff0f0f0f, 0xff00ff3c, 0xff000f0c},  {GXor, 0xff0f0f0f, 0xff00ff3c, 0xff0fff3f},
+        {GXxor, 0xff804020, 0x00ff80, 0xff80bfa0},    {GXinvert, 0xff123456, 0xff0000ff, 0xffedcba9},
+        {GXnoop, 0xff123456, 0xff0000ff, 0xff123456}, {GXcopyInverted, 0xff123456, 0x0000ff, 0xffffff00},
         {GXclear, 0xff123456, 0xff0000ff, kBlack},    {GXset, 0xff123456, 0xff0000ff, kWhite},
     };
     for (const Case &k : cases) {
@@ -186,6 +199,7 @@ TEST(Drawing, DirectAndClippedPathsPaintTheSamePixels)
             if (clipped) {
                 Pixmap mask = XCreatePixmap(c.t.dpy, c.p, 24, 24, 1);
                 GC mgc = XCreateGC(c.t.dpy, mask, 0, nullptr);
+                XSetForeground(c.t.dpy, mgc, 1);
                 XFillRectangle(c.t.dpy, mask, mgc, 0, 0, 24, 24);
                 XSetClipMask(c.t.dpy, c.gc, mask);
                 XFreeGC(c.t.dpy, mgc);
@@ -222,7 +236,8 @@ TEST(Drawing, ClipMaskIsTheContextsOwnCopy)
     XFillRectangle(c.t.dpy, c.p, c.gc, 0, 0, 20, 20);
     EXPECT_EQ(c.painted(), block(2, 3, 5, 10));
     XSetClipMask(c.t.dpy, c.gc, None);
-    EXPECT_EQ(c.gc->clip_mask, nullptr);
+    EXPECT_FALSE(c.gc->clipped);
+    EXPECT_EQ(c.gc->gcv.clip_mask, nullptr);
 }
 
 TEST(Drawing, FilledArcsAreEllipsesAndPieSlices)
@@ -272,12 +287,16 @@ TEST(Drawing, ClearingUsesTheWindowBackground)
 {
     TestDisplay t(10, 10);
     XSetWindowBackground(t.dpy, t.window(), 0xff102030);
-    XClearArea(t.dpy, t.window(), 2, 2, 0, 5, False);
-    EXPECT_EQ(t.host.surface.pixel(2, 2), 0xff000000u);
     XClearArea(t.dpy, t.window(), 2, 1, 3, 4, False);
     EXPECT_EQ(t.host.surface.pixel(2, 1), 0xff102030u);
     EXPECT_EQ(t.host.surface.pixel(4, 4), 0xff102030u);
     EXPECT_EQ(t.host.surface.pixel(5, 4), 0xff000000u);
+    EXPECT_EQ(t.host.surface.pixel(2, 5), 0xff000000u);
+    // A width of 0 reaches the window's right edge.
+    XClearArea(t.dpy, t.window(), 6, 6, 0, 2, False);
+    EXPECT_EQ(t.host.surface.pixel(9, 7), 0xff102030u);
+    EXPECT_EQ(t.host.surface.pixel(5, 7), 0xff000000u);
+    EXPECT_EQ(t.host.surface.pixel(9, 8), 0xff000000u);
     XClearWindow(t.dpy, t.window());
     EXPECT_EQ(t.host.surface.pixel(9, 9), 0xff102030u);
 }
@@ -286,8 +305,8 @@ TEST(Drawing, StrokesFollowTheXCoordinates)
 {
     TestDisplay t(20, 20);
     GC gc = XCreateGC(t.dpy, t.window(), 0, nullptr);
+    XSetForeground(t.dpy, gc, kWhite);
     XSetLineAttributes(t.dpy, gc, 3, LineSolid, CapButt, JoinMiter);
-    ombrel_XSetAntiAliasing(t.dpy, gc, False);
     XDrawLine(t.dpy, t.window(), gc, 2, 5, 18, 5);
     EXPECT_EQ(t.host.surface.pixel(10, 5), 0xffffffffu);
     EXPECT_EQ(t.host.surface.pixel(10, 12), 0xff000000u);
@@ -300,47 +319,31 @@ TEST(Drawing, StrokesFollowTheXCoordinates)
     XFreeGC(t.dpy, gc);
 }
 
-TEST(DrawingDeathTest, UnsupportedStateEndsTheProcess)
+// Every function and line style is legal and draws; values X would refuse with BadValue or BadMatch end the
+// hack's run instead.
+TEST(Drawing, IllegalValuesEndTheRunWhereLegalOnesDraw)
 {
-    EXPECT_DEATH(
-        {
-            Canvas c;
-            XSetFunction(c.t.dpy, c.gc, GXnand);
-            XDrawLine(c.t.dpy, c.p, c.gc, 0, 0, 5, 5);
-        },
-        "blend_mode_for_function, ombrel/drawing_private.h: unsupported GC function");
-    EXPECT_DEATH(
-        {
-            Canvas c;
-            XGCValues values{};
-            XChangeGC(c.t.dpy, c.gc, GCDashList, &values);
-        },
-        "ombrel/gc.cpp: unsupported GC values");
-    EXPECT_DEATH(
-        {
-            Canvas c;
-            XSetLineAttributes(c.t.dpy, c.gc, 1, LineOnOffDash, CapButt, JoinMiter);
-        },
-        "XSetLineAttributes, ombrel/gc.cpp: only LineSolid implemented");
-    EXPECT_DEATH(
-        {
-            Canvas c;
-            XClearArea(c.t.dpy, c.p, 0, 0, 1, 1, False);
-        },
-        "not a window");
-    EXPECT_DEATH(
-        {
-            Canvas c;
-            XSetClipMask(c.t.dpy, c.gc, c.t.window());
-        },
-        "not a pixmap");
-    EXPECT_DEATH(
-        {
-            Canvas c;
-            c.gc->clip_mask = new QImage(1, 1, QImage::Format_RGB32);
-            XFreeGC(c.t.dpy, c.gc);
-        },
-        "GC clip mask mixup");
+    Canvas c;
+    XSetFunction(c.t.dpy, c.gc, GXnand);
+    XFillRectangle(c.t.dpy, c.p, c.gc, 0, 0, 5, 5);
+    XSetLineAttributes(c.t.dpy, c.gc, 1, LineOnOffDash, CapButt, JoinMiter);
+    char dashes[] = {3, 1};
+    XSetDashes(c.t.dpy, c.gc, 1, dashes, 2);
+    EXPECT_EQ(gc_dashes(c.gc).size(), 2u);
+    EXPECT_FALSE(c.painted().empty());
+
+    XGCValues zero{};
+    const std::function<void()> illegal[] = {
+        [&] { XSetFunction(c.t.dpy, c.gc, 16); },
+        [&] { XChangeGC(c.t.dpy, c.gc, GCDashList, &zero); },
+        [&] { XSetLineAttributes(c.t.dpy, c.gc, 1, 3, CapButt, JoinMiter); },
+        [&] { XSetFillStyle(c.t.dpy, c.gc, 4); },
+        [&] { XClearArea(c.t.dpy, c.p, 0, 0, 1, 1, False); },
+        [&] { XSetClipMask(c.t.dpy, c.gc, c.t.window()); },
+        [&] { XCopyPlane(c.t.dpy, c.p, c.p, c.gc, 0, 0, 1, 1, 0, 0, 3); },
+    };
+    for (size_t i = 0; i < std::size(illegal); i++)
+        EXPECT_THROW(illegal[i](), HackFatal) << i;
 }
 
 TEST(Drawing, NegativeCountsAndLengthsDrawNothing)
@@ -393,7 +396,7 @@ TEST(Drawing, AClipMaskThatCannotBeCopiedIsReportedAndTheClipKept)
             bool keptSmall = c.gc->gcv.clip_mask && c.gc->gcv.clip_mask->frame.size.width == 4;
             _exit(status == BadAlloc && keptSmall ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "XSetClipMask: out of memory copying a 4096x4096 clip mask; the GC keeps its clip");
+        testing::ExitedWithCode(0), "XSetClipMask: out of memory reading a 4096x4096 clip mask; the GC keeps its clip");
 }
 
 TEST(DrawingDeathTest, AnUnbalancedRestoreIsReported)

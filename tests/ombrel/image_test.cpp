@@ -1,5 +1,6 @@
 #include "ombrel/drawing_private.h"
 #include "tests/TestDisplay.h"
+#include "ombrel/HackFatal.h"
 
 #include <gtest/gtest.h>
 
@@ -218,40 +219,20 @@ TEST(Image, TheLastPixelOfTheLargestImageIsWhereItsRowSaysAndMissingMemoryGivesN
         testing::ExitedWithCode(0), "");
 }
 
-TEST(ImageDeathTest, BadRequestsEndTheProcess)
+// Requests X refuses end the hack's run; legal ones far outside the drawable draw nothing.
+TEST(Image, BadRequestsEndTheRun)
 {
-    EXPECT_DEATH(XCreateImage(nullptr, nullptr, 8, ZPixmap, 0, nullptr, 10, 10, 8, 0),
-                 "XInitImage, ombrel/image.cpp: unsupported image depth");
+    EXPECT_THROW(XCreateImage(nullptr, nullptr, 8, ZPixmap, 0, nullptr, 10, 10, 8, 0), HackFatal);
     XImage *mono = XCreateImage(nullptr, nullptr, 1, XYPixmap, 0, static_cast<char *>(calloc(2, 2)), 16, 2, 8, 0);
-    EXPECT_DEATH(
-        {
-            Target t(8, 8);
-            XPutImage(t.t.dpy, t.p, t.gc, mono, 4, 0, 0, 0, 4, 1);
-        },
-        "XPutImage with non-byte-aligned 1bpp X offset not implemented");
-    EXPECT_DEATH(
-        {
-            Target t(8, 8);
-            XPutImage(t.t.dpy, t.p, nullptr, mono, 0, 0, 0, 0, 4, 1);
-        },
-        "no GC");
-    EXPECT_DEATH(
-        {
-            Target t(8, 8);
-            XPutImage(t.t.dpy, t.p, t.gc, mono, 0, 0, 70000, 0, 4, 1);
-        },
-        "improbably large dest_x");
-    EXPECT_DEATH(
-        {
-            Target t(8, 8);
-            XGetImage(t.t.dpy, t.p, 0, 0, 65535, 1, AllPlanes, ZPixmap);
-        },
-        "improbably large width");
-    EXPECT_DEATH(
-        {
-            Target t(8, 8);
-            XFreePixmap(t.t.dpy, t.t.window());
-        },
-        "not a pixmap");
+    Target t(8, 8);
+    EXPECT_THROW(XPutImage(t.t.dpy, t.p, nullptr, mono, 0, 0, 0, 0, 4, 1), HackFatal);
+    EXPECT_THROW(XGetImage(t.t.dpy, t.p, 0, 0, 65535, 1, AllPlanes, ZPixmap), HackFatal);
+    EXPECT_THROW(XFreePixmap(t.t.dpy, t.t.window()), HackFatal);
+    XImage *before = XGetImage(t.t.dpy, t.p, 0, 0, 8, 8, AllPlanes, ZPixmap);
+    XPutImage(t.t.dpy, t.p, t.gc, mono, 4, 0, 70000, 0, 4, 1);
+    XImage *after = XGetImage(t.t.dpy, t.p, 0, 0, 8, 8, AllPlanes, ZPixmap);
+    EXPECT_EQ(memcmp(before->data, after->data, 8 * 8 * 4), 0);
+    XDestroyImage(before);
+    XDestroyImage(after);
     XDestroyImage(mono);
 }

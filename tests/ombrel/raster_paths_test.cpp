@@ -36,6 +36,7 @@ Pictures draw_both_ways(int function, bool antialias, int line_width, int cap,
         if (clipped) {
             Pixmap mask = XCreatePixmap(t.dpy, p, kSize, kSize, 1);
             GC mgc = XCreateGC(t.dpy, mask, 0, nullptr);
+            XSetForeground(t.dpy, mgc, 1);
             XFillRectangle(t.dpy, mask, mgc, 0, 0, kSize, kSize);
             XSetClipMask(t.dpy, gc, mask);
             XFreeGC(t.dpy, mgc);

@@ -19,7 +19,7 @@ struct Canvas {
     Canvas(int w, int h, unsigned depth = 32) : w(w), h(h), pixmap(XCreatePixmap(t.dpy, t.window(), w, h, depth))
     {
         gc = XCreateGC(t.dpy, pixmap, 0, nullptr);
-        XSetForeground(t.dpy, gc, kWhite);
+        XSetForeground(t.dpy, gc, depth == 1 ? 1 : kWhite);
     }
     ~Canvas()
     {
@@ -85,6 +85,8 @@ TEST(Text, GlyphsSitOnTheBaselineWithinTheirMetrics)
 {
     Canvas c(200, 80);
     c.setFont("Courier-Bold 36");
+    // The metrics bound the smoothed outline's ink.
+    ombrel_XSetAntiAliasing(c.t.dpy, c.gc, True);
     const XFontStruct &m = c.gc->gcv.font->metrics;
     struct Case {
         char ch;
@@ -393,6 +395,7 @@ TEST(Text, DrawsIntoTheRootWindowAndDepth1Pixmaps)
 {
     TestDisplay t(100, 50);
     GC gc = XCreateGC(t.dpy, t.window(), 0, nullptr);
+    XSetForeground(t.dpy, gc, kWhite);
     XDrawString(t.dpy, t.window(), gc, 10, 30, "Ww", 2);
     QRect ink;
     for (int y = 0; y < 50; ++y)
@@ -410,4 +413,13 @@ TEST(Text, DrawsIntoTheRootWindowAndDepth1Pixmaps)
     EXPECT_EQ(monoInk.bottom(), 14);
     for (uint32_t p : mono.pixels())
         ASSERT_LE(p, 1u);
+}
+
+// Every function is legal: text under one of them draws and does not end the run.
+TEST(Text, EveryFunctionDraws)
+{
+    Canvas c(40, 20);
+    XSetFunction(c.t.dpy, c.gc, GXnand);
+    XDrawString(c.t.dpy, c.pixmap, c.gc, 2, 15, "x", 1);
+    EXPECT_FALSE(c.inked().isNull());
 }
