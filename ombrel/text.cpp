@@ -6,6 +6,7 @@
 #include "ombrel/font_private.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -37,9 +38,56 @@ void fill_image_box(Display *dpy, Drawable d, GC gc, int x, int y, const char *s
     paint_spans(dpy, d, gc, box, SpanPixel::Background);
 }
 
+// A plain copy in one colour over every plane, unclipped: the glyphs' bits can be stored straight into the
+// pixels, which is what nearly all text asks for.
+bool draw_plain_bitmap_text(Drawable d, GC gc, int x, int y, const char *s, int n)
+{
+    int column, row;
+    if (gc->gcv.function != GXcopy || gc->gcv.fill_style != FillSolid || (gc->gcv.plane_mask & 0xffffff) != 0xffffff
+        || gc->depth == 1 || gc->gcv.alpha_allowed_p || gc->clipped || d->context->hasClip()
+        || !device_origin(d, &column, &row))
+        return false;
+    const uint32_t argb = pixel_to_argb(gc->gcv.foreground, gc->depth);
+    GraphicsContext *context = d->context;
+    uint32_t *pixels = reinterpret_cast<uint32_t *>(context->pixels());
+    const qsizetype pitch = context->bytesPerLine() / qsizetype(sizeof(uint32_t));
+    const int width = context->width(), height = context->height();
+    const PcfFont &font = *gc->gcv.font->bitmap;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    int pen = column + x;
+    for (int i = 0; i < n; ++i) {
+        const PcfFont::Glyph *g = font.glyphOrDefault((unsigned char)s[i]);
+        if (!g)
+            continue;
+        const XCharStruct &m = g->metrics;
+        const int glyphLeft = pen + m.lbearing, glyphTop = row + y - m.ascent;
+        const int w = m.rbearing - m.lbearing, h = m.ascent + m.descent, stride = PcfFont::rowBytes(*g);
+        pen += m.width;
+        const int x0 = std::max(0, -glyphLeft), x1 = std::min(w, width - glyphLeft);
+        const int y0 = std::max(0, -glyphTop), y1 = std::min(h, height - glyphTop);
+        if (x0 >= x1 || y0 >= y1)
+            continue;
+        left = std::min(left, glyphLeft + x0), right = std::max(right, glyphLeft + x1);
+        top = std::min(top, glyphTop + y0), bottom = std::max(bottom, glyphTop + y1);
+        const uint8_t *bits = font.bits(*g) + size_t(y0) * size_t(stride);
+        for (int gy = y0; gy < y1; ++gy, bits += stride) {
+            uint32_t *out = pixels + (glyphTop + gy) * pitch + glyphLeft;
+            for (int gx = x0; gx < x1; ++gx)
+                if (bits[gx >> 3] & (0x80 >> (gx & 7)))
+                    out[gx] = argb;
+        }
+    }
+    if (right > left)
+        context->addDamage(QRect(left, top, right - left, bottom - top));
+    drawable_changed(d);
+    return true;
+}
+
 // The set bits of each glyph's rows, as spans from the pen position.
 void draw_bitmap_text(Display *dpy, Drawable d, GC gc, int x, int y, const char *s, int n)
 {
+    if (draw_plain_bitmap_text(d, gc, x, y, s, n))
+        return;
     const PcfFont &font = *gc->gcv.font->bitmap;
     SpanList spans;
     int pen = x;
