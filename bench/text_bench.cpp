@@ -64,7 +64,7 @@ BENCHMARK(BM_DrawStringInPlace);
 
 void BM_DrawStringLarge(benchmark::State &state)
 {
-    Canvas c("-*-times-bold-r-*-*-360-*");
+    Canvas c("-*-times-bold-r-*-*-240-*");
     for (auto _ : state)
         XDrawString(c.dpy, c.pix, c.gc, int(c.next(1024)), int(c.next(768)), kText, kTextLength);
     state.SetItemsProcessed(state.iterations());

@@ -92,10 +92,13 @@ protected:
 
     void mouseDown(QMouseEvent *event) override;
     void mouseUp(QMouseEvent *event) override;
+    void rightMouseDown(QMouseEvent *event) override;
+    void rightMouseUp(QMouseEvent *event) override;
     void otherMouseDown(QMouseEvent *event) override;
     void otherMouseUp(QMouseEvent *event) override;
     void mouseMoved(QMouseEvent *event) override;
     void mouseDragged(QMouseEvent *event) override;
+    void rightMouseDragged(QMouseEvent *event) override;
     void otherMouseDragged(QMouseEvent *event) override;
     void scrollWheel(QWheelEvent *event) override;
     void keyDown(QKeyEvent *event) override;

@@ -26,6 +26,42 @@ unsigned int modifierState(Qt::KeyboardModifiers m)
     return state;
 }
 
+// X's number of a mouse button: left 1, middle 2, right 3; back and forward 8 and 9, further ones on from
+// 10 (wheel clicks are 4 to 7).
+unsigned int xButton(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return Button1;
+    case Qt::MiddleButton: return Button2;
+    case Qt::RightButton: return Button3;
+    case Qt::NoButton: return 0;
+    default: break;
+    }
+    unsigned int bit = 0;
+    for (unsigned bits = unsigned(button); bits > 1; bits >>= 1)
+        ++bit;
+    return bit + 5; // Qt::BackButton (0x8) is 8
+}
+
+// The state bits of the buttons held before the event, as X reports them: a press does not count its own
+// button yet, a release still does.
+unsigned int buttonState(const QMouseEvent *event)
+{
+    Qt::MouseButtons held = event->buttons();
+    if (event->type() == QEvent::MouseButtonPress)
+        held &= ~event->button();
+    else if (event->type() == QEvent::MouseButtonRelease)
+        held |= event->button();
+    unsigned int state = 0;
+    if (held & Qt::LeftButton)
+        state |= Button1Mask;
+    if (held & Qt::MiddleButton)
+        state |= Button2Mask;
+    if (held & Qt::RightButton)
+        state |= Button3Mask;
+    return state;
+}
+
 // The ISO Latin-1 code of the event's first character, or 0 when there is none.
 unsigned int latin1Code(const QKeyEvent *event)
 {
@@ -48,6 +84,9 @@ bool DrowselView::doEvent(QInputEvent *event, int type)
     unsigned int state = modifierState(event->modifiers());
     double ratio = devicePixelRatioF();
     auto *pointer = dynamic_cast<QSinglePointEvent *>(event);
+    auto *mouse = dynamic_cast<QMouseEvent *>(event);
+    if (mouse)
+        state |= buttonState(mouse);
     int x = pointer ? int(pointer->position().x() * ratio) : 0;
     int y = pointer ? int(pointer->position().y() * ratio) : 0;
 
@@ -66,7 +105,7 @@ bool DrowselView::doEvent(QInputEvent *event, int type)
             QPoint d = wheel->angleDelta();
             xe.xbutton.button = d.y() > 0 ? 4 : d.y() < 0 ? 5 : d.x() > 0 ? 6 : d.x() < 0 ? 7 : 0;
         } else {
-            xe.xbutton.button = unsigned(buttonNumber(static_cast<QMouseEvent *>(event)) + 1);
+            xe.xbutton.button = mouse ? xButton(mouse->button()) : 0;
         }
         break;
     case MotionNotify:
@@ -101,6 +140,18 @@ void DrowselView::mouseUp(QMouseEvent *e)
         ScreenSaverView::mouseUp(e);
 }
 
+void DrowselView::rightMouseDown(QMouseEvent *e)
+{
+    if (!doEvent(e, ButtonPress))
+        ScreenSaverView::rightMouseDown(e);
+}
+
+void DrowselView::rightMouseUp(QMouseEvent *e)
+{
+    if (!doEvent(e, ButtonRelease))
+        ScreenSaverView::rightMouseUp(e);
+}
+
 void DrowselView::otherMouseDown(QMouseEvent *e)
 {
     if (!doEvent(e, ButtonPress))
@@ -123,6 +174,12 @@ void DrowselView::mouseDragged(QMouseEvent *e)
 {
     if (!doEvent(e, MotionNotify))
         ScreenSaverView::mouseDragged(e);
+}
+
+void DrowselView::rightMouseDragged(QMouseEvent *e)
+{
+    if (!doEvent(e, MotionNotify))
+        ScreenSaverView::rightMouseDragged(e);
 }
 
 void DrowselView::otherMouseDragged(QMouseEvent *e)

@@ -1,4 +1,5 @@
 // Font records: queried copies of their metrics, freeing, and the private copy a graphics context holds.
+#include "ombrel/FontCatalog.h"
 #include "ombrel/font_private.h"
 #include "ombrel/ombrel_private.h"
 
@@ -43,6 +44,31 @@ int XFreeFontInfo(char **names, XFontStruct *info, int n)
         free(info);
     }
     return 0;
+}
+
+char **XListFonts(Display *, const char *pattern, int maxnames, int *count_ret)
+{
+    *count_ret = 0;
+    if (!pattern || maxnames <= 0)
+        return nullptr;
+    std::vector<std::string> names = FontCatalog::system().list(pattern, maxnames);
+    if (names.empty())
+        return nullptr;
+    auto **list = static_cast<char **>(calloc(names.size() + 1, sizeof(char *)));
+    for (size_t i = 0; i < names.size(); ++i)
+        list[i] = strdup(names[i].c_str());
+    *count_ret = int(names.size());
+    return list;
+}
+
+int XFreeFontNames(char **list)
+{
+    if (list) {
+        for (char **name = list; *name; ++name)
+            free(*name);
+        free(list);
+    }
+    return 1;
 }
 
 int XFreeFont(Display *dpy, XFontStruct *fs)

@@ -1,4 +1,6 @@
 // XLoadFont: from an X logical font name, or a face name and a size, to a face with X metrics.
+#include "ombrel/FontCatalog.h"
+#include "ombrel/PcfFont.h"
 #include "ombrel/font_private.h"
 #include "ombrel/ombrel_private.h"
 
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <strings.h>
 
 namespace {
@@ -197,10 +200,83 @@ void fillMetrics(Font fid)
     }
 }
 
+// Font files already read, shared by every font loaded from them.
+std::shared_ptr<const PcfFont> pcfFile(const std::string &path)
+{
+    static std::map<std::string, std::weak_ptr<const PcfFont>> loaded;
+    std::shared_ptr<const PcfFont> font = loaded[path].lock();
+    if (!font) {
+        font = PcfFont::load(path);
+        loaded[path] = font;
+    }
+    return font;
+}
+
+void fillBitmapMetrics(Font fid)
+{
+    const PcfFont &pcf = *fid->bitmap;
+    XFontStruct &m = fid->metrics;
+    m.fid = fid;
+    m.direction = 0;
+    m.min_char_or_byte2 = pcf.minChar();
+    m.max_char_or_byte2 = pcf.maxChar();
+    m.min_byte1 = pcf.minByte1();
+    m.max_byte1 = pcf.maxByte1();
+    m.all_chars_exist = pcf.allCharsExist();
+    m.default_char = pcf.defaultChar();
+    m.min_bounds = pcf.minBounds();
+    m.max_bounds = pcf.maxBounds();
+    m.ascent = pcf.ascent();
+    m.descent = pcf.descent();
+    m.per_char = static_cast<XCharStruct *>(calloc(ombrel_per_char_entries(m), sizeof(XCharStruct)));
+    // Characters the font lacks keep all-zero metrics, as an X server reports them.
+    XCharStruct *cs = m.per_char;
+    for (unsigned byte1 = m.min_byte1; byte1 <= m.max_byte1; ++byte1)
+        for (unsigned byte2 = m.min_char_or_byte2; byte2 <= m.max_char_or_byte2; ++byte2, ++cs)
+            if (const PcfFont::Glyph *g = pcf.glyph(byte1 << 8 | byte2))
+                *cs = g->ink;
+}
+
+// One of X's core fonts, as the server would open it for the name; null when it has none.
+Font loadCoreFont(const char *name)
+{
+    FontCatalog::Found found = FontCatalog::system().resolve(name);
+    if (found.file.empty())
+        return nullptr;
+    std::shared_ptr<const PcfFont> pcf = pcfFile(found.file);
+    if (!pcf) {
+        platform_log("warning: cannot read the font file %s", found.file.c_str());
+        return nullptr;
+    }
+    Font fid = new ombrel_Font{};
+    fid->ps_name = strdup(found.name.c_str());
+    fid->bitmap = std::move(pcf);
+    fid->size = float(fid->bitmap->ascent() + fid->bitmap->descent());
+    fillBitmapMetrics(fid);
+    return fid;
+}
+
+// Names that only the system's fonts answer: a face and a size, or the emulation's "random".
+bool systemFontName(const char *name)
+{
+    if (strchr(name, ' '))
+        return true;
+    LogicalName l = parseLogicalName(name);
+    return l.rnd;
+}
+
 } // namespace
 
 Font XLoadFont(Display *, const char *name)
 {
+    // X's core fonts when the system has them; a name they lack is not a font, as on an X server.
+    if (name && !FontCatalog::system().empty()) {
+        if (Font core = loadCoreFont(name))
+            return core;
+        if (!systemFontName(name))
+            return nullptr;
+    }
+
     Font fid = new ombrel_Font{};
     FacePtr face;
 

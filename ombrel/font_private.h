@@ -9,6 +9,7 @@
 #include <vector>
 
 class FontFace;
+class PcfFont;
 
 // A font's glyphs ready for compositing, made from its face on first use of each and shared by every
 // copy of the font.
@@ -48,19 +49,26 @@ private:
     std::array<std::array<const Glyph *, 256>, 2> m_ready{};
 };
 
+// A font is either one of X's core bitmap fonts (bitmap set) or a face of the system's fonts standing
+// for a name X does not have (face and glyphs set).
 struct ombrel_Font {
-    char *ps_name;                      // name of the face chosen (owned)
+    char *ps_name;                      // the X font's name, or the name of the face chosen (owned)
     std::shared_ptr<FontFace> face;   // the face at `size`, shared with every copy of this font
     float size;                         // in pixels
     XFontStruct metrics;                // metrics.fid is this record; metrics.per_char is owned
     std::shared_ptr<TextGlyphs> glyphs; // drawing's glyph cache, shared like the face
+    std::shared_ptr<const PcfFont> bitmap;
 };
 
-// Number of per_char entries a font's metrics hold: one per character and a zero sentinel.
+// Number of per_char entries a font's metrics hold: one per character code and a zero sentinel.
 inline uint32_t ombrel_per_char_entries(const XFontStruct &fs)
 {
-    return fs.max_char_or_byte2 - fs.min_char_or_byte2 + 2;
+    return (fs.max_char_or_byte2 - fs.min_char_or_byte2 + 1) * (fs.max_byte1 - fs.min_byte1 + 1) + 1;
 }
+
+// The metrics of one character as X's text calls find them: the character's own when it exists, else
+// the font's default character's, else null (the character is left out).
+const XCharStruct *ombrel_char_metrics(const XFontStruct *fs, unsigned char c);
 
 // ---------------------------------------------------------------------------------------------------
 // Text drawing

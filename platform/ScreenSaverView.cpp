@@ -136,20 +136,6 @@ void ScreenSaverView::setCursorHiddenUntilMouseMoves()
     setCursor(Qt::BlankCursor);
 }
 
-int ScreenSaverView::buttonNumber(const QMouseEvent *event)
-{
-    switch (event->button()) {
-    case Qt::LeftButton: return 0;
-    case Qt::RightButton: return 1;
-    case Qt::MiddleButton: return 2;
-    default: break;
-    }
-    int n = 0;
-    for (unsigned bits = unsigned(event->button()); bits > 1; bits >>= 1)
-        ++n;
-    return n; // Qt::BackButton (0x8) is 3, Qt::ForwardButton (0x10) is 4, ...
-}
-
 void ScreenSaverView::reportActivity()
 {
     if (m_activity)

@@ -89,8 +89,6 @@ public:
     // Hides the cursor until the pointer moves.
     void setCursorHiddenUntilMouseMoves();
 
-    // The platform's button number of a mouse event: left 0, right 1, middle 2, further buttons 3 and up.
-    static int buttonNumber(const QMouseEvent *event);
     // Pointer travel, in logical pixels, that counts as the user coming back; less is a jiggle of the desk.
     static constexpr double activityDistance = 10.0;
 

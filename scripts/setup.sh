@@ -18,6 +18,7 @@ PACKAGES=(
   qt6-wayland libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
   sway grim wtype
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
+  xfonts-base xfonts-75dpi xfonts-100dpi zlib1g-dev
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n appstream desktop-file-utils
 )
 

@@ -213,8 +213,12 @@ struct ombrel_XCharStruct { short lbearing, rbearing, width, ascent, descent; };
 typedef struct ombrel_XCharStruct XCharStruct;
 struct ombrel_XFontStruct {
     Font fid;
+    uint32_t direction;
     uint32_t min_char_or_byte2;
     uint32_t max_char_or_byte2;
+    uint32_t min_byte1;
+    uint32_t max_byte1;
+    Bool all_chars_exist;
     uint32_t default_char;
     XCharStruct min_bounds, max_bounds;
     XCharStruct *per_char;
@@ -265,6 +269,8 @@ static inline Display *DisplayOfScreen(Screen *s) { return XDisplayOfScreen(s); 
 // Colors and pixel values
 
 Status XParseColor(Display *, Colormap, const char *spec, XColor *ret) OMBREL_SYMBOL(XParseColor);
+Status XLookupColor(Display *, Colormap, const char *spec, XColor *exact_ret, XColor *screen_ret)
+    OMBREL_SYMBOL(XLookupColor);
 Status XAllocColor(Display *, Colormap, XColor *) OMBREL_SYMBOL(XAllocColor);
 Status XAllocNamedColor(Display *, Colormap, const char *name, XColor *screen_ret, XColor *exact_ret)
     OMBREL_SYMBOL(XAllocNamedColor);
@@ -371,6 +377,10 @@ int XSetFont(Display *, GC, Font) OMBREL_SYMBOL(XSetFont);
 int XTextExtents(XFontStruct *, const char *string, int length, int *dir_ret, int *ascent_ret,
                  int *descent_ret, XCharStruct *overall_ret) OMBREL_SYMBOL(XTextExtents);
 int XTextWidth(XFontStruct *, const char *string, int length) OMBREL_SYMBOL(XTextWidth);
+Status XQueryTextExtents(Display *, Font, const char *string, int length, int *dir_ret, int *ascent_ret,
+                         int *descent_ret, XCharStruct *overall_ret) OMBREL_SYMBOL(XQueryTextExtents);
+char **XListFonts(Display *, const char *pattern, int maxnames, int *count_ret) OMBREL_SYMBOL(XListFonts);
+int XFreeFontNames(char **list) OMBREL_SYMBOL(XFreeFontNames);
 int XDrawString(Display *, Drawable, GC, int x, int y, const char *string, int length) OMBREL_SYMBOL(XDrawString);
 int XDrawImageString(Display *, Drawable, GC, int x, int y, const char *string, int length)
     OMBREL_SYMBOL(XDrawImageString);

@@ -147,8 +147,36 @@ TEST_F(FrameLoop, PreviewEventsReachTheHackAsXEvents)
     EXPECT_EQ(xb.button, 1u);
     xb = press(QPointF(0.5, 239.9), Qt::MiddleButton, Qt::ShiftModifier);
     EXPECT_EQ(xb.y, 239);
-    EXPECT_EQ(xb.button, 3u);
     EXPECT_EQ(xb.state, ShiftMask);
+
+    // X's numbers; the state holds the buttons down before the event, so a press leaves out its own.
+    struct ButtonCase { QEvent::Type type; Qt::MouseButton button; Qt::MouseButtons held; int xtype; unsigned number, state; }
+    buttons[] = {
+        {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, ButtonPress, 1, 0},
+        {QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton, ButtonPress, 2, 0},
+        {QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton | Qt::LeftButton, ButtonPress, 3, Button1Mask},
+        {QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, ButtonRelease, 3, Button3Mask},
+        {QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::LeftButton, ButtonRelease, 2, Button1Mask | Button2Mask},
+        {QEvent::MouseButtonPress, Qt::BackButton, Qt::BackButton, ButtonPress, 8, 0},
+        {QEvent::MouseButtonRelease, Qt::ForwardButton, Qt::NoButton, ButtonRelease, 9, 0},
+        {QEvent::MouseButtonPress, Qt::ExtraButton3, Qt::ExtraButton3, ButtonPress, 10, 0},
+        {QEvent::MouseMove, Qt::NoButton, Qt::RightButton, MotionNotify, 0, Button3Mask},
+        {QEvent::MouseMove, Qt::NoButton, Qt::MiddleButton | Qt::LeftButton, MotionNotify, 0, Button1Mask | Button2Mask},
+    };
+    for (const ButtonCase &b : buttons) {
+        int before = trace->events;
+        QMouseEvent e(b.type, QPointF(3, 4), view->mapToGlobal(QPointF(3, 4)), b.button, b.held, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &e);
+        SCOPED_TRACE(b.number);
+        EXPECT_EQ(trace->events, before + 1);
+        EXPECT_EQ(trace->last_event.type, b.xtype);
+        if (b.xtype == MotionNotify) {
+            EXPECT_EQ(trace->last_event.xmotion.state, b.state);
+            continue;
+        }
+        EXPECT_EQ(trace->last_event.xbutton.button, b.number);
+        EXPECT_EQ(trace->last_event.xbutton.state, b.state);
+    }
 
     struct KeyCase { QString text; Qt::KeyboardModifiers mods; unsigned keycode, state; } keys[] = {
         {"a", Qt::NoModifier, 97, 0},

@@ -19,7 +19,7 @@ struct LoadedFont {
             XUnloadFont(nullptr, fid);
     }
     Font fid;
-    const XCharStruct &of(unsigned char c) const { return fid->metrics.per_char[c - 32]; }
+    const XCharStruct &of(unsigned char c) const { return fid->metrics.per_char[c - fid->metrics.min_char_or_byte2]; }
 };
 
 } // namespace
@@ -117,41 +117,91 @@ TEST(FontFace, GlyphsAreMeasuredFromTheirOutlines)
         ASSERT_TRUE(hard.coverage[i] == 0 || hard.coverage[i] == 255);
 }
 
-TEST(Font, LogicalNamesChooseAClassicFaceAndSize)
+// What XLoadQueryFont gives on Xvfb with Debian's X fonts: the font's name (its FONT property) and metrics.
+TEST(Font, CoreNamesResolveAsTheXServerResolvesThem)
 {
     struct Case {
-        const char *name;
-        const char *ps_name;
-        float size;
+        const char *name, *font;
+        int ascent, descent, max_width;
     } cases[] = {
-        {"-*-courier-bold-r-normal-*-180-*", "Courier-Bold", 18},
-        {"-*-helvetica-medium-r-normal-*-180-*", "Verdana", 18},
-        {"-*-helvetica-bold-r-normal-*-180-*", "Verdana-Bold", 18},
-        {"-*-times-medium-i-normal-*-180-*", "Georgia-Italic", 18},
-        {"-*-times-bold-o-normal-*-240-*", "Georgia-BoldItalic", 24},
-        {"-adobe-courier-medium-o-normal--14-140-75-75-m-90-iso8859-1", "Courier-Oblique", 12},
-        {"-*-helvetica-medium-r-normal--14-*-*-*-*-*-*-*", "Verdana", 12},
-        {"fixed", "Courier", 12},
-        {"FIXED", "Courier", 12},
-        {"6x10", "Courier", 8},
-        {"6x10bold", "Courier-Bold", 8},
-        {"9x15", "Courier", 12},
-        {"9x15bold", "Courier-Bold", 12},
-        {"vga", "Courier", 12},
-        {"-*-lucida-medium-r-*-*-99999-*", "Verdana", 12},
-        {"lucidasans-something", "Verdana", 12},
-        {"no face *", "Verdana", 12},
-        {"", "Verdana", 12},
-        {nullptr, "Verdana", 12},
+        {"fixed", "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso8859-1", 11, 2, 6},
+        {"FIXED", "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso8859-1", 11, 2, 6},
+        {"6x13", "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso8859-1", 11, 2, 6},
+        {"9x15", "-misc-fixed-medium-r-normal--15-140-75-75-c-90-iso8859-1", 12, 3, 9},
+        {"9x15bold", "-misc-fixed-bold-r-normal--15-140-75-75-c-90-iso8859-1", 12, 3, 9},
+        {"variable", "-adobe-helvetica-bold-r-normal--17-120-100-100-p-92-iso8859-1", 14, 4, 16},
+        // Point sizes in decipoints at the server's 100 dpi: the 100 dpi fonts come first on its path.
+        {"-*-helvetica-medium-r-normal-*-140-*", "-adobe-helvetica-medium-r-normal--20-140-100-100-p-100-iso8859-1", 16,
+         4, 18},
+        {"-*-courier-bold-r-*-*-180-*", "-adobe-courier-bold-r-normal--25-180-100-100-m-150-iso8859-1", 18, 5, 15},
+        {"-*-helvetica-medium-r-normal-*-180-*", "-adobe-helvetica-medium-r-normal--25-180-100-100-p-130-iso8859-1", 22,
+         5, 25},
+        {"-adobe-helvetica-medium-r-normal--17-*-*-*-*-*-iso8859-1",
+         "-adobe-helvetica-medium-r-normal--17-120-100-100-p-88-iso8859-1", 14, 4, 17},
+        {"-*-helvetica-medium-r-normal--34-*-*-*-*-*-iso8859-1",
+         "-adobe-helvetica-medium-r-normal--34-240-100-100-p-176-iso8859-1", 28, 7, 34},
+        // Names in the order the server keeps them (numbers as numbers): an alias of 100 dpi first.
+        {"-*-*-medium-r-normal--13-*", "-misc-fixed-medium-r-normal--13-120-75-75-c-70-iso8859-1", 11, 2, 7},
+        {"-misc-fixed-medium-r-normal--13-*", "-misc-fixed-medium-r-normal--13-120-75-75-c-70-iso8859-1", 11, 2, 7},
+        {"*-fixed-*", "-jis-fixed-medium-r-normal--16-150-75-75-c-160-jisx0208.1983-0", 14, 2, 16},
+        // Names no font of the server matches.
+        {"-*-times-medium-r-*-*-*-130-*", nullptr, 0, 0, 0},
+        {"-*-helvetica-medium-r-normal-*-170-*", nullptr, 0, 0, 0},
+        {"-*-courier-bold-*-*-*-160-*", nullptr, 0, 0, 0},
+        {"-*-verdana-*", nullptr, 0, 0, 0},
+        {"lucidasans-something", nullptr, 0, 0, 0},
+        {"", nullptr, 0, 0, 0},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name ? c.name : "(null)");
-        LoadedFont f(c.name);
-        ASSERT_TRUE(f.fid);
-        EXPECT_STREQ(f.fid->ps_name, c.ps_name);
-        EXPECT_EQ(f.fid->size, c.size);
-        EXPECT_EQ(f.fid->face->pixelSize(), c.size);
+        SCOPED_TRACE(c.name);
+        XFontStruct *fs = XLoadQueryFont(nullptr, c.name);
+        if (!c.font) {
+            EXPECT_FALSE(fs);
+            EXPECT_FALSE(XLoadFont(nullptr, c.name));
+            continue;
+        }
+        ASSERT_TRUE(fs);
+        EXPECT_STREQ(fs->fid->ps_name, c.font);
+        EXPECT_EQ(fs->ascent, c.ascent);
+        EXPECT_EQ(fs->descent, c.descent);
+        EXPECT_EQ(fs->max_bounds.width, c.max_width);
+        XFreeFont(nullptr, fs);
     }
+}
+
+TEST(Font, ListFontsNamesFontsAndAliasesInTheServersOrder)
+{
+    int count = -1;
+    char **names = XListFonts(nullptr, "-*-helvetica-medium-r-normal-*-140-*", 10, &count);
+    ASSERT_EQ(count, 4);
+    EXPECT_STREQ(names[0], "-adobe-helvetica-medium-r-normal--20-140-100-100-p-100-iso8859-1");
+    EXPECT_STREQ(names[1], "-adobe-helvetica-medium-r-normal--20-140-100-100-p-100-iso10646-1");
+    EXPECT_STREQ(names[2], "-adobe-helvetica-medium-r-normal--14-140-75-75-p-77-iso8859-1");
+    EXPECT_STREQ(names[3], "-adobe-helvetica-medium-r-normal--14-140-75-75-p-77-iso10646-1");
+    XFreeFontNames(names);
+    names = XListFonts(nullptr, "FIXED", 10, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(names[0], "fixed");
+    XFreeFontNames(names);
+    names = XListFonts(nullptr, "*", 3, &count);
+    EXPECT_EQ(count, 3);
+    XFreeFontNames(names);
+    EXPECT_FALSE(XListFonts(nullptr, "-*-verdana-*", 10, &count));
+    EXPECT_EQ(count, 0);
+}
+
+TEST(Font, NamesOnlyTheSystemsFacesAnswerStillLoadThem)
+{
+    LoadedFont face("DejaVu Sans Mono 9");
+    ASSERT_TRUE(face.fid);
+    EXPECT_FALSE(face.fid->bitmap);
+    LoadedFont random("-*-random-bold-r-*-*-200-*");
+    ASSERT_TRUE(random.fid);
+    EXPECT_FALSE(random.fid->bitmap);
+    // No name: the emulation's own default face.
+    LoadedFont none(nullptr);
+    ASSERT_TRUE(none.fid);
+    EXPECT_STREQ(none.fid->ps_name, "Verdana");
 }
 
 TEST(Font, FaceAndSizeNamesLoadOnlyInstalledFacesAbove4)
@@ -199,92 +249,123 @@ TEST(Font, RandomPicksAnInstalledLatinFaceWithTheAskedTraits)
     }
 }
 
-TEST(Font, MetricsDescribeTheCharacters32To255)
+// Xvfb's metrics of "fixed" and of a proportional font, character by character, and its text extents.
+TEST(Font, MetricsAreTheServersCharacterByCharacter)
 {
     LoadedFont f("fixed");
     const XFontStruct &m = f.fid->metrics;
     EXPECT_EQ(m.fid, f.fid);
-    EXPECT_EQ(m.min_char_or_byte2, 32u);
+    EXPECT_EQ(m.min_char_or_byte2, 0u);
     EXPECT_EQ(m.max_char_or_byte2, 255u);
-    EXPECT_EQ(m.default_char, 77u);
-    EXPECT_GT(m.ascent, 0);
-    EXPECT_GT(m.descent, 0);
-    // A fixed face: every character advances alike, so the bounds agree on the width.
-    EXPECT_EQ(m.min_bounds.width, m.max_bounds.width);
-    EXPECT_EQ(m.max_bounds.width, f.of('M').width);
-
-    EXPECT_EQ(f.of(' ').lbearing, 0);
-    EXPECT_EQ(f.of(' ').rbearing, 0);
-    EXPECT_GT(f.of('g').descent, 0);
-    EXPECT_GT(f.of('M').ascent, f.of('x').ascent);
-    EXPECT_EQ(f.of('x').descent, 0);
-    for (unsigned c = 32; c <= 255; ++c) {
-        const XCharStruct &e = f.of((unsigned char)c);
-        ASSERT_LE(m.min_bounds.ascent, e.ascent);
-        ASSERT_GE(m.max_bounds.rbearing, e.rbearing);
-        ASSERT_LE(e.lbearing, e.rbearing);
-    }
-    const XCharStruct &sentinel = m.per_char[224];
+    EXPECT_EQ(m.min_byte1, 0u);
+    EXPECT_EQ(m.max_byte1, 0u);
+    EXPECT_EQ(m.default_char, 0u);
+    EXPECT_EQ(m.all_chars_exist, False);
+    EXPECT_EQ(m.ascent, 11);
+    EXPECT_EQ(m.descent, 2);
+    auto same = [](const XCharStruct &a, XCharStruct b) {
+        return a.lbearing == b.lbearing && a.rbearing == b.rbearing && a.width == b.width && a.ascent == b.ascent
+               && a.descent == b.descent;
+    };
+    EXPECT_TRUE(same(m.min_bounds, {0, 0, 6, -1, -10}));
+    EXPECT_TRUE(same(m.max_bounds, {2, 6, 6, 11, 2}));
+    struct Char {
+        unsigned char c;
+        XCharStruct metrics;
+    } chars[] = {
+        {'M', {0, 5, 6, 9, 0}}, {'g', {0, 5, 6, 6, 2}}, {'j', {0, 4, 6, 8, 2}}, {' ', {0, 0, 6, 0, 0}},
+        {'.', {1, 4, 6, 2, 1}}, {1, {0, 5, 6, 7, -2}},  {0x80, {0, 0, 0, 0, 0}}, {0xe9, {0, 5, 6, 9, 0}},
+    };
+    for (const Char &c : chars)
+        EXPECT_TRUE(same(f.of(c.c), c.metrics)) << int(c.c);
+    const XCharStruct &sentinel = m.per_char[256];
     EXPECT_EQ(sentinel.width | sentinel.lbearing | sentinel.rbearing | sentinel.ascent | sentinel.descent, 0);
 
-    LoadedFont large("-*-courier-*-*-*-*-240-*");
-    EXPECT_NEAR(large.of('M').width, 2 * f.of('M').width, 1);
+    LoadedFont helvetica("-*-helvetica-medium-r-normal-*-240-*");
+    const XFontStruct &h = helvetica.fid->metrics;
+    EXPECT_TRUE(same(h.min_bounds, {-1, 1, 6, -4, -22}));
+    EXPECT_TRUE(same(h.max_bounds, {4, 30, 34, 31, 7}));
+    EXPECT_TRUE(same(helvetica.of('j'), {-1, 5, 7, 25, 7}));
+    EXPECT_TRUE(same(helvetica.of(' '), {0, 1, 9, 1, 0}));
+    EXPECT_TRUE(same(helvetica.of(1), {0, 0, 0, 0, 0}));
+
+    // A font of two-byte characters.
+    LoadedFont jis("*-fixed-*");
+    EXPECT_EQ(jis.fid->metrics.min_byte1, 33u);
+    EXPECT_EQ(jis.fid->metrics.max_byte1, 116u);
+    EXPECT_EQ(jis.fid->metrics.min_char_or_byte2, 33u);
+    EXPECT_EQ(jis.fid->metrics.max_char_or_byte2, 126u);
+    EXPECT_EQ(jis.fid->metrics.default_char, 8481u);
+}
+
+TEST(Font, TextExtentsAreXlibs)
+{
+    struct Case {
+        const char *font, *text;
+        XCharStruct overall;
+    } cases[] = {
+        {"fixed", "jg.", {0, 16, 18, 8, 2}},
+        {"fixed", "\001", {0, 5, 6, 7, -2}},
+        // A character the font lacks is measured as its default character.
+        {"fixed", "\x80", {0, 5, 6, 9, 0}},
+        {"fixed", "Hello, World", {0, 71, 72, 9, 1}},
+        {"fixed", "\x80g", {0, 11, 12, 9, 2}},
+        {"-*-helvetica-medium-r-normal-*-240-*", "jg.", {-1, 31, 34, 25, 7}},
+        {"-*-helvetica-medium-r-normal-*-240-*", "\x80", {3, 20, 24, 25, 0}},
+        {"-*-helvetica-medium-r-normal-*-240-*", "Hello, World", {3, 175, 177, 25, 5}},
+        {"9x15bold", "jg.", {1, 24, 27, 10, 3}},
+        {"9x15bold", "Hello, World", {0, 107, 108, 10, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.font) + " " + c.text);
+        XFontStruct *fs = XLoadQueryFont(nullptr, c.font);
+        ASSERT_TRUE(fs);
+        int dir = -1, ascent = 0, descent = 0;
+        XCharStruct overall;
+        int n = int(strlen(c.text));
+        XTextExtents(fs, c.text, n, &dir, &ascent, &descent, &overall);
+        EXPECT_EQ(dir, 0);
+        EXPECT_EQ(ascent, fs->ascent);
+        EXPECT_EQ(descent, fs->descent);
+        EXPECT_EQ(memcmp(&overall, &c.overall, sizeof overall), 0)
+            << overall.lbearing << " " << overall.rbearing << " " << overall.width << " " << overall.ascent << " "
+            << overall.descent;
+        XCharStruct queried;
+        EXPECT_EQ(XQueryTextExtents(nullptr, fs->fid, c.text, n, &dir, &ascent, &descent, &queried), 1);
+        EXPECT_EQ(memcmp(&overall, &queried, sizeof overall), 0);
+        EXPECT_EQ(XTextWidth(fs, c.text, n), c.overall.width);
+        XFreeFont(nullptr, fs);
+    }
+    XFontStruct *fs = XLoadQueryFont(nullptr, "fixed");
+    int dir, ascent, descent;
+    XCharStruct overall;
+    memset(&overall, 0x55, sizeof overall);
+    XTextExtents(fs, "", 0, &dir, &ascent, &descent, &overall);
+    EXPECT_EQ(overall.lbearing | overall.rbearing | overall.width | overall.ascent | overall.descent, 0);
+    EXPECT_EQ(XTextWidth(fs, "abc", -1), 0);
+    XFreeFont(nullptr, fs);
 }
 
 TEST(Font, QueryFontGivesAnIndependentCopy)
 {
-    LoadedFont f("-*-times-*-*-*-*-200-*");
+    LoadedFont f("9x15");
     XFontStruct *fs = XQueryFont(nullptr, f.fid);
     EXPECT_EQ(fs->fid, f.fid);
     EXPECT_NE(fs->per_char, f.fid->metrics.per_char);
-    EXPECT_EQ(memcmp(fs->per_char, f.fid->metrics.per_char, 225 * sizeof(XCharStruct)), 0);
+    EXPECT_EQ(memcmp(fs->per_char, f.fid->metrics.per_char, 257 * sizeof(XCharStruct)), 0);
     fs->per_char[0].width = 99;
     EXPECT_NE(f.fid->metrics.per_char[0].width, 99);
     EXPECT_EQ(XFreeFontInfo(nullptr, fs, 1), 0);
-
-    XFontStruct *loaded = XLoadQueryFont(nullptr, "9x15bold");
-    ASSERT_TRUE(loaded);
-    EXPECT_STREQ(loaded->fid->ps_name, "Courier-Bold");
-    EXPECT_EQ(XFreeFont(nullptr, loaded), 0);
 
     char **names = static_cast<char **>(calloc(2, sizeof(char *)));
     names[0] = strdup("a");
     EXPECT_EQ(XFreeFontInfo(names, nullptr, 2), 0);
 }
 
-TEST(Font, TextExtentsAddUpThePerCharacterTable)
-{
-    LoadedFont f("-*-helvetica-*-*-*-*-300-*");
-    XFontStruct *fs = &f.fid->metrics;
-    int dir = -1, ascent = 0, descent = 0;
-    XCharStruct overall;
-    memset(&overall, 0x55, sizeof overall);
-
-    EXPECT_EQ(XTextExtents(fs, "", 0, &dir, &ascent, &descent, &overall), 0);
-    EXPECT_EQ(dir, 0);
-    EXPECT_EQ(ascent, fs->ascent);
-    EXPECT_EQ(descent, fs->descent);
-    EXPECT_EQ(overall.lbearing | overall.rbearing | overall.width | overall.ascent | overall.descent, 0);
-
-    XTextExtents(fs, "\001", 1, &dir, &ascent, &descent, &overall);
-    EXPECT_EQ(memcmp(&overall, &f.of('M'), sizeof overall), 0);
-
-    XTextExtents(fs, "jg.", 3, &dir, &ascent, &descent, &overall);
-    EXPECT_EQ(overall.width, f.of('j').width + f.of('g').width + f.of('.').width);
-    EXPECT_EQ(overall.lbearing, std::min<int>(f.of('j').lbearing, f.of('j').width + f.of('g').lbearing));
-    EXPECT_EQ(overall.rbearing, f.of('j').width + f.of('g').width + f.of('.').rbearing);
-    EXPECT_EQ(overall.ascent, std::max(f.of('j').ascent, f.of('g').ascent));
-    EXPECT_EQ(overall.descent, std::max(f.of('j').descent, f.of('g').descent));
-
-    EXPECT_EQ(XTextWidth(fs, "Wi", 2), f.of('W').width + f.of('i').width);
-    EXPECT_EQ(XTextWidth(fs, "\xe9", 1), f.of(0xe9).width);
-    EXPECT_EQ(XTextWidth(fs, "abc", -1), 0);
-}
-
 TEST(Font, SetFontGivesTheContextAPrivateCopy)
 {
     ombrel_GC gc{};
-    Font f = XLoadFont(nullptr, "-*-courier-bold-*-*-*-160-*");
+    Font f = XLoadFont(nullptr, "-*-courier-bold-r-*-*-180-*");
     EXPECT_EQ(XSetFont(nullptr, &gc, f), 0);
     Font copy = gc.gcv.font;
     ASSERT_TRUE(copy);
@@ -292,18 +373,16 @@ TEST(Font, SetFontGivesTheContextAPrivateCopy)
     EXPECT_EQ(copy->metrics.fid, copy);
     EXPECT_NE(copy->ps_name, f->ps_name);
     EXPECT_NE(copy->metrics.per_char, f->metrics.per_char);
-    EXPECT_EQ(copy->face, f->face);
-    XCharStruct m = f->metrics.per_char['M' - 32];
+    EXPECT_EQ(copy->bitmap, f->bitmap);
+    XCharStruct m = f->metrics.per_char['M'];
     XUnloadFont(nullptr, f);
 
-    EXPECT_STREQ(copy->ps_name, "Courier-Bold");
-    EXPECT_EQ(copy->size, 16);
-    EXPECT_EQ(memcmp(&copy->metrics.per_char['M' - 32], &m, sizeof m), 0);
-    EXPECT_EQ(copy->face->name(), "Courier-Bold");
+    EXPECT_STREQ(copy->ps_name, "-adobe-courier-bold-r-normal--25-180-100-100-m-150-iso8859-1");
+    EXPECT_EQ(memcmp(&copy->metrics.per_char['M'], &m, sizeof m), 0);
 
     // Installing the context's own font again keeps it usable.
     XSetFont(nullptr, &gc, gc.gcv.font);
-    EXPECT_STREQ(gc.gcv.font->ps_name, "Courier-Bold");
+    EXPECT_STREQ(gc.gcv.font->ps_name, "-adobe-courier-bold-r-normal--25-180-100-100-m-150-iso8859-1");
     XSetFont(nullptr, &gc, nullptr);
     EXPECT_EQ(gc.gcv.font, nullptr);
 }

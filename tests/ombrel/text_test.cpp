@@ -19,7 +19,7 @@ struct Canvas {
     Canvas(int w, int h, unsigned depth = 32) : w(w), h(h), pixmap(XCreatePixmap(t.dpy, t.window(), w, h, depth))
     {
         gc = XCreateGC(t.dpy, pixmap, 0, nullptr);
-        XSetForeground(t.dpy, gc, kWhite);
+        XSetForeground(t.dpy, gc, depth == 1 ? 1 : kWhite);
     }
     ~Canvas()
     {
@@ -84,7 +84,7 @@ Pixmap make_mask(Display *dpy, Window w, int width, int height, const QRect &pas
 TEST(Text, GlyphsSitOnTheBaselineWithinTheirMetrics)
 {
     Canvas c(200, 80);
-    c.setFont("-*-courier-bold-r-*-*-360-*");
+    c.setFont("Courier-Bold 36");
     // The metrics bound the smoothed outline's ink.
     ombrel_XSetAntiAliasing(c.t.dpy, c.gc, True);
     const XFontStruct &m = c.gc->gcv.font->metrics;
@@ -111,47 +111,164 @@ TEST(Text, GlyphsSitOnTheBaselineWithinTheirMetrics)
     EXPECT_TRUE(c.inked().isNull());
 }
 
-TEST(Text, StringsAdvanceByTheFacesOwnWidths)
+// Pictures of what Xvfb draws at (3, 14) on a 40 x 20 pixmap of 0x204060, in white on a grey background:
+// '#' the foreground, 'o' the background, 'x' white xor 0x204060, '.' untouched.
+struct TextCase {
+    const char *name;
+    const char *font; // null: the GC's default font
+    int function;
+    bool image;
+    const char *text;
+    const char *picture[20];
+};
+
+const TextCase kTextCases[] = {
+    {"fixed by default", nullptr, GXcopy, false, "Hg!j",
+     {
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................",
+        "...#...#.........#......................",
+        "...#...#.........#......#...............",
+        "...#...#.........#......................",
+        "...#...#..###....#.....##...............",
+        "...#####.#...#...#......#...............",
+        "...#...#.#...#...#......#...............",
+        "...#...#.#...#...#......#...............",
+        "...#...#..####..........#...............",
+        "...#...#.....#...#...#..#...............",
+        ".........#...#.......#..#...............",
+        "..........###.........##................",
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................"
+     }},
+    {"image text ignores the function", "fixed", GXxor, true, "Hg!j",
+     {
+        "........................................",
+        "........................................",
+        "........................................",
+        "...oooooooooooooooooooooooo.............",
+        "...oooooooooooooooooooooooo.............",
+        "...#ooo#ooooooooo#ooooooooo.............",
+        "...#ooo#ooooooooo#oooooo#oo.............",
+        "...#ooo#ooooooooo#ooooooooo.............",
+        "...#ooo#oo###oooo#ooooo##oo.............",
+        "...#####o#ooo#ooo#oooooo#oo.............",
+        "...#ooo#o#ooo#ooo#oooooo#oo.............",
+        "...#ooo#o#ooo#ooo#oooooo#oo.............",
+        "...#ooo#oo####oooooooooo#oo.............",
+        "...#ooo#ooooo#ooo#ooo#oo#oo.............",
+        "...oooooo#ooo#ooooooo#oo#oo.............",
+        "...ooooooo###ooooooooo##ooo.............",
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................"
+     }},
+    {"helvetica cut by the top edge", "-*-helvetica-medium-r-normal-*-140-*", GXcopy, false, "Wij",
+     {
+        "....##.....##.....##..##..##............",
+        "....##.....##.....##..##..##............",
+        "....##.....##.....##....................",
+        "....##....####....##....................",
+        ".....##...####...##...##..##............",
+        ".....##...#..#...##...##..##............",
+        ".....##..##..##..##...##..##............",
+        ".....##..##..##..##...##..##............",
+        "......##.##..##.##....##..##............",
+        "......##.##..##.##....##..##............",
+        "......##.#....#.##....##..##............",
+        ".......###....###.....##..##............",
+        ".......##......##.....##..##............",
+        ".......##......##.....##..##............",
+        "..........................##............",
+        "..........................##............",
+        "........................####............",
+        "........................###.............",
+        "........................................",
+        "........................................"
+     }},
+    {"xor", "9x15bold", GXxor, false, "Ax",
+     {
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................",
+        "......xx................................",
+        ".....xxxx...............................",
+        "....xx..xx..............................",
+        "...xx....xx.xx....xx....................",
+        "...xx....xx..xx..xx.....................",
+        "...xx....xx...xxxx......................",
+        "...xxxxxxxx....xx.......................",
+        "...xx....xx...xxxx......................",
+        "...xx....xx..xx..xx.....................",
+        "...xx....xx.xx....xx....................",
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................"
+     }},
+};
+
+TEST(Text, BitmapFontsDrawWhatTheXServerDraws)
 {
-    Canvas c(300, 40);
-    c.setFont("fixed");
-    XDrawString(c.t.dpy, c.pixmap, c.gc, 10, 30, "||||||||||", 10);
-    QRect all = c.inked();
-    c.clear();
-    XDrawString(c.t.dpy, c.pixmap, c.gc, 10, 30, "|", 1);
-    QRect one = c.inked();
-    // Nine advances of Courier at 12 pixels: between 7 and 8 pixels each.
-    int span = all.left() + all.width() - (one.left() + one.width());
-    EXPECT_GE(span, 9 * 7);
-    EXPECT_LE(span, 9 * 8);
-    EXPECT_LE(span, XTextWidth(&c.gc->gcv.font->metrics, "|||||||||", 9));
+    for (const TextCase &k : kTextCases) {
+        SCOPED_TRACE(k.name);
+        TestDisplay t;
+        Pixmap p = XCreatePixmap(t.dpy, t.window(), 40, 20, 32);
+        GC gc = XCreateGC(t.dpy, p, 0, nullptr);
+        XSetForeground(t.dpy, gc, 0xff204060);
+        XFillRectangle(t.dpy, p, gc, 0, 0, 40, 20);
+        XSetForeground(t.dpy, gc, kWhite);
+        XSetBackground(t.dpy, gc, 0xff808080);
+        if (k.font) {
+            Font f = XLoadFont(t.dpy, k.font);
+            ASSERT_TRUE(f);
+            XSetFont(t.dpy, gc, f);
+            XUnloadFont(t.dpy, f);
+        }
+        XSetFunction(t.dpy, gc, k.function);
+        int n = int(strlen(k.text));
+        if (k.image)
+            XDrawImageString(t.dpy, p, gc, 3, 14, k.text, n);
+        else
+            XDrawString(t.dpy, p, gc, 3, 14, k.text, n);
+        XImage *image = XGetImage(t.dpy, p, 0, 0, 40, 20, AllPlanes, ZPixmap);
+        std::string drawn, expected;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                uint32_t v = uint32_t(XGetPixel(image, x, y)) & 0xffffff;
+                drawn += v == 0xffffff ? '#' : v == 0x808080 ? 'o' : v == 0x204060 ? '.' : v == 0xdfbf9f ? 'x' : '?';
+            }
+            drawn += '\n';
+            expected += std::string(k.picture[y]) + '\n';
+        }
+        XDestroyImage(image);
+        EXPECT_EQ(drawn, expected);
+        XFreeGC(t.dpy, gc);
+        XFreePixmap(t.dpy, p);
+    }
 }
 
-TEST(Text, ImageStringFillsTheTextBoxOnAContextWithoutAFont)
+TEST(Text, ImageTextBoxIsTheStringsWidthAndTheFontsHeight)
 {
     Canvas c(200, 60);
     XSetBackground(c.t.dpy, c.gc, kRed);
     ASSERT_EQ(c.gc->gcv.font, nullptr);
     EXPECT_EQ(XDrawImageString(c.t.dpy, c.pixmap, c.gc, 20, 40, "Hi jo", 5), 0);
-
-    Font f = c.gc->gcv.font;
-    ASSERT_TRUE(f);
-    EXPECT_STREQ(f->ps_name, "Verdana");
-    EXPECT_EQ(f->size, 12);
-    int dir, ascent, descent;
-    XCharStruct o;
-    XTextExtents(&f->metrics, "Hi jo", 5, &dir, &ascent, &descent, &o);
-    QRect box(20 + std::min(0, int(o.lbearing)), 40 - ascent,
-              std::max(int(o.width), std::max(0, int(o.rbearing)) - std::min(0, int(o.lbearing))), ascent + descent);
-    EXPECT_EQ(c.inked(), box);
-    EXPECT_EQ(c.at(box.left(), box.top()), kRed);
-    EXPECT_EQ(c.at(box.right(), box.bottom()), kRed);
-    std::vector<uint32_t> pixels = c.pixels();
-    int text = 0;  // pixels where the white text covers the red box
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x)
-            text += (pixels[size_t(y * c.w + x)] & 0xff) > 0x80;
-    EXPECT_GT(text, 10);
+    // The default font is the server's "fixed": 6 pixels a character, 11 above the baseline and 2 below.
+    ASSERT_TRUE(c.gc->gcv.font);
+    EXPECT_STREQ(c.gc->gcv.font->ps_name, "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso8859-1");
+    EXPECT_EQ(c.inked(), QRect(20, 29, 30, 13));
+    EXPECT_EQ(c.at(20, 29), kRed);
+    EXPECT_EQ(c.at(49, 41), kRed);
 }
 
 TEST(Text, PlainAndGeneralPathsPaintTheSamePixels)
@@ -161,7 +278,7 @@ TEST(Text, PlainAndGeneralPathsPaintTheSamePixels)
         SCOPED_TRACE(antialias);
         Canvas plain(120, 50), general(120, 50);
         for (Canvas *c : {&plain, &general}) {
-            c->setFont("-*-times-medium-i-*-*-200-*");
+            c->setFont("Georgia-Italic 20");
             XSetForeground(c->t.dpy, c->gc, 0xff30c0ff);
             ombrel_XSetAntiAliasing(c->t.dpy, c->gc, antialias);
             XFillRectangle(c->t.dpy, c->pixmap, c->gc, 30, 0, 20, 50);
@@ -182,7 +299,7 @@ TEST(Text, PlainAndGeneralPathsPaintTheSamePixels)
 TEST(Text, EveryMixerPaintsWhatTheGeneralPathPaints)
 {
     // Fonts whose glyphs are four, eight and many pixels wide; strings cut by every edge.
-    const char *fonts[] = {"fixed", "-*-times-medium-i-*-*-200-*", "-*-helvetica-bold-r-*-*-360-*"};
+    const char *fonts[] = {"Courier 12", "Georgia-Italic 20", "Verdana-Bold 36"};
     struct Place {
         int x, y;
     } places[] = {{4, 30}, {-9, 8}, {70, 58}, {20, 70}};
@@ -224,7 +341,7 @@ TEST(Text, EveryMixerPaintsWhatTheGeneralPathPaints)
 TEST(Text, ClipMaskAndFunctionApply)
 {
     Canvas c(120, 40);
-    c.setFont("-*-helvetica-bold-*-*-*-240-*");
+    c.setFont("Verdana-Bold 24");
     Pixmap mask = make_mask(c.t.dpy, c.pixmap, 60, 40, QRect(0, 0, 30, 40));
     XSetClipMask(c.t.dpy, c.gc, mask);
     XSetClipOrigin(c.t.dpy, c.gc, 10, 0);
@@ -264,10 +381,10 @@ TEST(Text, ClipMaskAndFunctionApply)
 TEST(Text, ContextFontOutlivesTheFontItWasSetFrom)
 {
     Canvas a(150, 40), b(150, 40);
-    Font f = XLoadFont(a.t.dpy, "-*-times-bold-r-*-*-180-*");
+    Font f = XLoadFont(a.t.dpy, "Georgia-Bold 18");
     XSetFont(a.t.dpy, a.gc, f);
     XUnloadFont(a.t.dpy, f);
-    b.setFont("-*-times-bold-r-*-*-180-*");
+    b.setFont("Georgia-Bold 18");
     XDrawString(a.t.dpy, a.pixmap, a.gc, 5, 30, "Serif text", 10);
     XDrawString(b.t.dpy, b.pixmap, b.gc, 5, 30, "Serif text", 10);
     EXPECT_EQ(a.pixels(), b.pixels());
@@ -290,7 +407,7 @@ TEST(Text, DrawsIntoTheRootWindowAndDepth1Pixmaps)
     XFreeGC(t.dpy, gc);
 
     Canvas mono(40, 20, 1);
-    XDrawString(mono.t.dpy, mono.pixmap, mono.gc, 2, 15, "#", 1);
+    XDrawString(mono.t.dpy, mono.pixmap, mono.gc, 2, 15, "M", 1);
     QRect monoInk = mono.inked(0);
     EXPECT_GE(monoInk.left(), 2);
     EXPECT_EQ(monoInk.bottom(), 14);
