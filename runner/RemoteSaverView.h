@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runner/SaverChild.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QString>
@@ -24,6 +26,9 @@ public:
     // A hidden view starts its child once it is shown.
     void start(const QString &saverName, const QVariantMap &resources = {});
     void stop();
+    // The memory its children may map (see SaverChild): a thumbnail's, unless set otherwise. From the next start.
+    void setMemoryLimit(qint64 bytes);
+    qint64 memoryLimit() const { return m_memoryLimit; }
     // Frames are asked for at most this often (thumbnails ~10 fps, the large preview 30).
     void setFramesPerSecond(double fps);
     enum class State { Idle, Starting, Drawing, Failed };
@@ -66,6 +71,7 @@ private:
     QString m_saver;
     QVariantMap m_resources;
     double m_fps = 10;
+    qint64 m_memoryLimit = SaverChild::kThumbnailMemory;
     State m_state = State::Idle;
     QString m_reason;
     qint64 m_framesShown = 0;
