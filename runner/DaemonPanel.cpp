@@ -108,6 +108,14 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
     const int row = std::max(m_chosen->sizeHintForRow(0), m_chosen->fontMetrics().height());
     m_chosen->setMaximumHeight(row * 6 + 2 * m_chosen->frameWidth());
     form->addRow(tr("Chosen savers:"), m_chosen);
+    // A click on a saver's name ticks it as a click on its box does (the box toggles itself).
+    connect(m_chosen, &QListWidget::itemPressed, this, [this](QListWidgetItem *item) {
+        m_pressedState = item->checkState();
+    });
+    connect(m_chosen, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (item->checkState() == m_pressedState)
+            item->setCheckState(m_pressedState == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    });
 
     auto withNote = [](QSpinBox *box, QLabel *note) {
         auto *row = new QHBoxLayout;

@@ -1,10 +1,12 @@
 #include "runner/DescribedOptions.h"
 
+#include <drowsel/screenhack.h>
+
 #include "platform/UserDefaults.h"
 #include "platform/UserDefaultsController.h"
 #include "sheet/DrowselConfigSheet.h"
 
-#include <QCoreApplication>
+#include <QDialog>
 #include <QFileInfo>
 
 DescribedOptions::DescribedOptions(const SaverDescription &description, const QString &bundlePath)
@@ -25,15 +27,35 @@ DescribedOptions::~DescribedOptions() = default;
 
 QWidget *DescribedOptions::makeSheet(QString *why)
 {
-    const QString name = m_description.name;
+    why->clear();
     const QString path = m_bundlePath + "/Contents/Resources/" + m_description.descriptionFile;
-    if (m_description.descriptionFile.isEmpty() || !QFileInfo(path).isFile()) {
-        *why = QCoreApplication::translate("DescribedOptions", "%1 has no options.").arg(name);
+    if (m_description.descriptionFile.isEmpty() || !QFileInfo(path).isFile())
         return nullptr;
-    }
-    QString failure;
-    if (QWidget *sheet = DrowselConfigSheet::create(path, m_table.data(), m_controller.get(), nullptr, &failure))
+    if (QWidget *sheet = DrowselConfigSheet::create(path, m_table.data(), m_controller.get(), nullptr, why)) {
+        m_sheet = sheet;
+        UserDefaults &defaults = UserDefaults::forDomain(m_description.domain);
+        m_startValues.clear();
+        for (QWidget *control : sheet->findChildren<QWidget *>()) {
+            const QString path = control->property("drowselKeyPath").toString();
+            if (path.startsWith("values."))
+                m_startValues.insert(path.mid(7), defaults.objectForKey(path.mid(7)));
+        }
+        // Saved or dropped: nothing is pending any more.
+        QObject::connect(static_cast<QDialog *>(sheet), &QDialog::finished, sheet, [this] { m_startValues.clear(); });
         return sheet;
-    *why = QCoreApplication::translate("DescribedOptions", "The options of %1 cannot be shown: %2").arg(name, failure);
+    }
     return nullptr;
+}
+
+QVariantMap DescribedOptions::pendingValues() const
+{
+    QVariantMap pending;
+    // The sheet's pending values show through its overlay on the saver's preferences.
+    UserDefaults &defaults = UserDefaults::forDomain(m_description.domain);
+    for (auto it = m_startValues.cbegin(); it != m_startValues.cend(); ++it) {
+        const QVariant now = defaults.objectForKey(it.key());
+        if (now != it.value())
+            pending.insert(it.key(), now);
+    }
+    return pending;
 }

@@ -201,6 +201,7 @@ void RemoteSaverView::launch()
         if (!SaverChild::enterBounds(limit, self))
             _exit(1);
     });
+    SaverChild::lookFirstIn(process, m_saverFolder);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     connect(process, &QProcess::readyReadStandardError, this, [this, process] {

@@ -21,6 +21,8 @@ public:
 
     // Where the `drowsel` program is (default: beside this program, QCoreApplication::applicationDirPath()).
     void setDrowselProgram(const QString &path);
+    // A folder its children look for savers in before the usual ones.
+    void setSaverFolder(const QString &folder) { m_saverFolder = folder; }
     // Starts (or restarts) the saver of that name at this widget's size in device pixels; `resources` are values
     // for this run only (the preview's pending option values), given to the child as `--resources JSON`.
     // A hidden view starts its child once it is shown.
@@ -68,6 +70,7 @@ private:
     void paintTile(QPainter &p);
 
     QString m_program;
+    QString m_saverFolder;
     QString m_saver;
     QVariantMap m_resources;
     double m_fps = 10;

@@ -66,6 +66,16 @@ QString SaverChild::pastLimitText(const QString &saverName, qint64 limit)
         .arg(saverName, memoryText(limit));
 }
 
+void SaverChild::lookFirstIn(QProcess *process, const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString path = env.value("DROWSEL_SAVER_PATH");
+    env.insert("DROWSEL_SAVER_PATH", path.isEmpty() ? folder : folder + ":" + path);
+    process->setProcessEnvironment(env);
+}
+
 void SaverChild::endGroup(qint64 pid)
 {
     if (pid > 1)

@@ -34,6 +34,8 @@ qint64 dataBytes(qint64 pid);
 qint64 nearLimit(qint64 limit);
 // What a saver stopped at its limit shows: "Hog needed more than the 512 MiB of memory it may use".
 QString pastLimitText(const QString &saverName, qint64 limit);
+// Makes the `drowsel` child look for savers in `folder` first (nothing for an empty one).
+void lookFirstIn(QProcess *process, const QString &folder);
 // Kills the child's whole process group at once (a group member may ignore SIGTERM; none can ignore this).
 void endGroup(qint64 pid);
 // "768 MiB", "2 GiB": a limit as the user reads it.

@@ -27,6 +27,7 @@ void SaverDescriber::describe(const QString &saverName)
     auto *process = new QProcess(this);
     m_process = process;
     SaverChild::bound(process, SaverChild::kDescribeMemory);
+    SaverChild::lookFirstIn(process, m_saverFolder);
     process->setStandardInputFile(QProcess::nullDevice());
     connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
         m_output += process->readAllStandardOutput();

@@ -16,6 +16,8 @@ public:
     ~SaverDescriber() override;
 
     void describe(const QString &saverName);
+    // A folder its children look for savers in before the usual ones.
+    void setSaverFolder(const QString &folder) { m_saverFolder = folder; }
     void cancel();
     bool busy() const { return m_process != nullptr; }
 
@@ -32,6 +34,7 @@ private:
     void fail(const QString &reason);
 
     QString m_program;
+    QString m_saverFolder;
     QString m_saver;
     QPointer<QProcess> m_process;
     qint64 m_pid = 0;

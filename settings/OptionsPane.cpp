@@ -1,6 +1,5 @@
 #include "settings/OptionsPane.h"
 
-#include "platform/UserDefaults.h"
 #include "platform/UserDefaultsController.h"
 #include "runner/DescribedOptions.h"
 #include "runner/SaverDescriber.h"
@@ -73,7 +72,8 @@ void OptionsPane::buildSheet()
     QString why;
     auto *sheet = static_cast<DrowselConfigSheet *>(m_options->makeSheet(&why));
     if (!sheet) {
-        showNote(why);
+        showNote(why.isEmpty() ? tr("%1 has no options.").arg(m_name)
+                               : tr("The options of %1 cannot be shown: %2").arg(m_name, why));
         return;
     }
     m_note->hide();
@@ -87,21 +87,12 @@ void OptionsPane::buildSheet()
     m_layout->insertWidget(1, sheet, 0, Qt::AlignLeft | Qt::AlignTop);
     sheet->show();
 
-    UserDefaults &defaults = UserDefaults::forDomain(m_options->description().domain);
-    m_startValues.clear();
-    for (QWidget *control : sheet->findChildren<QWidget *>()) {
-        const QString path = control->property("drowselKeyPath").toString();
-        if (path.startsWith("values."))
-            m_startValues.insert(path.mid(7), defaults.objectForKey(path.mid(7)));
-    }
     connect(sheet, &DrowselConfigSheet::pendingValuesChanged, &m_settle, qOverload<>(&QTimer::start));
     connect(sheet, &DrowselConfigSheet::pendingValuesChanged, this, &OptionsPane::updateMark);
     // Escape in the sheet would drop its edits unasked: whoever shows the pane decides what it does.
     sheet->installEventFilter(this);
     connect(sheet, &QDialog::finished, this, [this] {
         m_settle.stop();
-        // Saved or dropped: nothing is pending any more.
-        m_startValues.clear();
         updateMark();
         // A fresh sheet, from what is stored now, once the closing one has finished its work; not when
         // another saver has been shown meanwhile.
@@ -118,7 +109,6 @@ void OptionsPane::buildSheet()
 void OptionsPane::dropSheet()
 {
     m_settle.stop();
-    m_startValues.clear();
     delete m_sheet.data();
     updateMark();
 }
@@ -141,16 +131,7 @@ QString OptionsPane::note() const
 
 QVariantMap OptionsPane::pendingValues() const
 {
-    QVariantMap pending;
-    if (!m_options || !m_sheet)
-        return pending;
-    UserDefaults &defaults = UserDefaults::forDomain(m_options->description().domain);
-    for (auto it = m_startValues.cbegin(); it != m_startValues.cend(); ++it) {
-        QVariant now = defaults.objectForKey(it.key());
-        if (now != it.value())
-            pending.insert(it.key(), now);
-    }
-    return pending;
+    return m_options && m_sheet ? m_options->pendingValues() : QVariantMap();
 }
 
 bool OptionsPane::eventFilter(QObject *watched, QEvent *event)

@@ -70,7 +70,6 @@ private:
     // Owns the preferences controller the sheet edits through, so it outlives the sheet.
     std::unique_ptr<DescribedOptions> m_options;
     QPointer<DrowselConfigSheet> m_sheet;
-    QVariantMap m_startValues;
     QVBoxLayout *m_layout;
     QLabel *m_mark;
     QLabel *m_note;

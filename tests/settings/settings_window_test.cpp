@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -380,6 +383,30 @@ TEST(SettingsWindow, FitsASmallScreenAndThePreviewKeepsItsSize)
             const QRect okInViewport(ok->mapTo(detail->viewport(), QPoint()), ok->size());
             EXPECT_TRUE(detail->viewport()->rect().contains(okInViewport)) << saver;
         }
+    }
+}
+
+// In the daemon's "Chosen savers", a click on a saver's name ticks or unticks it, as a click on its box does
+// (once, not twice).
+TEST(SettingsWindow, ClickingAChosenSaversNameTicksIt)
+{
+    Window w;
+    w.window.tabs()->setCurrentIndex(1);
+    auto *chosen = w.window.findChild<QListWidget *>("chosenSavers");
+    ASSERT_TRUE(chosen && chosen->count() > 0);
+    chosen->setEnabled(true);
+    QListWidgetItem *item = chosen->item(0);
+    item->setCheckState(Qt::Checked);
+    chosen->scrollToItem(item);
+    const QRect row = chosen->visualItemRect(item);
+    QStyleOptionButton box;
+    const int indicator = chosen->style()->pixelMetric(QStyle::PM_IndicatorWidth, &box, chosen);
+    for (const QPoint at : {QPoint(row.right() - 10, row.center().y()), QPoint(row.left() + 3 + indicator / 2, row.center().y())}) {
+        SCOPED_TRACE(at.x());
+        QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(item->checkState(), Qt::Unchecked);
+        QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(item->checkState(), Qt::Checked);
     }
 }
 
