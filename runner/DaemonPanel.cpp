@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -33,6 +34,34 @@
 #include <cmath>
 
 namespace {
+
+// A click anywhere on a row of a list of boxes ticks or unticks it, as a click on its box does; the box itself
+// toggles on its own, and a click there is left to it.
+class ClickTicks : public QObject {
+public:
+    explicit ClickTicks(QListWidget *list) : QObject(list), m_list(list) {}
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_item = m_list->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+            m_state = m_item ? m_item->checkState() : Qt::Unchecked;
+        } else if (event->type() == QEvent::MouseButtonRelease && m_item) {
+            // Once the list has handled the release: the box, if it was clicked, has toggled by then.
+            QTimer::singleShot(0, this, [this, item = m_item, at = static_cast<QMouseEvent *>(event)->position().toPoint()] {
+                if (m_list->itemAt(at) == item && item->checkState() == m_state && m_list->isEnabled())
+                    item->setCheckState(m_state == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            });
+            m_item = nullptr;
+        }
+        return false;
+    }
+
+private:
+    QListWidget *m_list;
+    QListWidgetItem *m_item = nullptr;
+    Qt::CheckState m_state = Qt::Unchecked;
+};
 
 QSpinBox *minutesBox(const QString &suffix)
 {
@@ -108,14 +137,7 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
     const int row = std::max(m_chosen->sizeHintForRow(0), m_chosen->fontMetrics().height());
     m_chosen->setMaximumHeight(row * 6 + 2 * m_chosen->frameWidth());
     form->addRow(tr("Chosen savers:"), m_chosen);
-    // A click on a saver's name ticks it as a click on its box does (the box toggles itself).
-    connect(m_chosen, &QListWidget::itemPressed, this, [this](QListWidgetItem *item) {
-        m_pressedState = item->checkState();
-    });
-    connect(m_chosen, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        if (item->checkState() == m_pressedState)
-            item->setCheckState(m_pressedState == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    });
+    m_chosen->viewport()->installEventFilter(new ClickTicks(m_chosen));
 
     auto withNote = [](QSpinBox *box, QLabel *note) {
         auto *row = new QHBoxLayout;

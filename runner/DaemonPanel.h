@@ -42,7 +42,6 @@ private:
     QSpinBox *m_timeout = nullptr;
     QComboBox *m_saver = nullptr;
     QListWidget *m_chosen = nullptr;
-    Qt::CheckState m_pressedState = Qt::Unchecked;
     QSpinBox *m_cycle = nullptr;
     QSpinBox *m_blank = nullptr;
     QLabel *m_blankNote = nullptr;

@@ -403,9 +403,12 @@ TEST(SettingsWindow, ClickingAChosenSaversNameTicksIt)
     const int indicator = chosen->style()->pixelMetric(QStyle::PM_IndicatorWidth, &box, chosen);
     for (const QPoint at : {QPoint(row.right() - 10, row.center().y()), QPoint(row.left() + 3 + indicator / 2, row.center().y())}) {
         SCOPED_TRACE(at.x());
-        QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, at);
+        // Apart in time, so that no two clicks make a double click.
+        QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, at, 500);
+        QTest::qWait(50);
         EXPECT_EQ(item->checkState(), Qt::Unchecked);
-        QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, at, 500);
+        QTest::qWait(50);
         EXPECT_EQ(item->checkState(), Qt::Checked);
     }
 }
