@@ -24,7 +24,7 @@ double screenShape()
 } // namespace
 
 SaverDetail::SaverDetail(QLabel *title, QWidget *preview, QWidget *buttons, QWidget *options, QWidget *parent)
-    : QScrollArea(parent), m_preview(preview)
+    : QScrollArea(parent), m_title(title), m_preview(preview), m_buttons(buttons)
 {
     setObjectName("saverDetail");
     setFrameShape(QFrame::NoFrame);
@@ -62,8 +62,14 @@ void SaverDetail::resizeEvent(QResizeEvent *event)
 void SaverDetail::fit()
 {
     const int room = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2;
-    m_sideBySide = room >= kSideBySideWidth;
-    const int previewWidth = std::max(kMinPreviewWidth, m_sideBySide ? int(room * kPreviewShare) : room);
+    m_sideBySide = room >= kMinSidePreviewWidth + kSpacing + kOptionsWidth;
+    int previewWidth = std::max(kMinPreviewWidth, room);
+    if (m_sideBySide) {
+        // Beside the options, as wide as the room left and as tall as the page.
+        const int height = this->height() - 2 * frameWidth() - m_title->sizeHint().height() -
+                           m_buttons->sizeHint().height() - 3 * 10;
+        previewWidth = std::clamp(int(height / screenShape()), kMinSidePreviewWidth, room - kSpacing - kOptionsWidth);
+    }
     m_preview->setFixedSize(previewWidth, int(previewWidth * screenShape()));
     m_previewColumn->setFixedWidth(previewWidth);
     m_row->setDirection(m_sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
