@@ -5,7 +5,7 @@
 #include "runner/DrowselCommand.h"
 #include "runner/FrameLink.h"
 #include "runner/SaverChild.h"
-#include "runner/SignalName.h"
+#include "runner/ChildReport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -328,11 +328,7 @@ void RemoteSaverView::childFinished(int exitCode, QProcess::ExitStatus status)
 // The child's last line on standard error, without the program's name and the saver's that begin it.
 QString RemoteSaverView::childSaid() const
 {
-    QString said = lastLineOf(m_child->errorTail);
-    for (const QString &prefix : {QString("drowsel: "), m_saver + ": "})
-        if (said.startsWith(prefix))
-            said = said.mid(prefix.size());
-    return said.left(kMaxReason);
+    return ::childSaid(m_child->errorTail, m_saver).left(kMaxReason);
 }
 
 void RemoteSaverView::fail(const QString &reason)

@@ -1,7 +1,7 @@
 #include "runner/SaverDescriber.h"
 
 #include "runner/SaverChild.h"
-#include "runner/SignalName.h"
+#include "runner/ChildReport.h"
 
 SaverDescriber::SaverDescriber(const QString &drowselProgram, QObject *parent)
     : QObject(parent), m_program(drowselProgram)
@@ -78,10 +78,7 @@ void SaverDescriber::finished(int exitCode, QProcess::ExitStatus status)
     if (status == QProcess::CrashExit)
         return fail(tr("%1 crashed as it loaded (%2)").arg(m_saver, signalName(exitCode)));
     if (exitCode != 0) {
-        QString said = lastLineOf(m_errors);
-        for (const QString &prefix : {QString("drowsel: "), m_saver + ": "})
-            if (said.startsWith(prefix))
-                said = said.mid(prefix.size());
+        const QString said = childSaid(m_errors, m_saver);
         return fail(said.isEmpty() ? tr("%1 cannot be loaded (exit status %2)").arg(m_saver).arg(exitCode) : said);
     }
     QString why;
