@@ -10,13 +10,15 @@ QString DrowselCommand::usage()
 {
     return QStringLiteral(
         "usage: drowsel --list | --help | --version\n"
-        "       drowsel --check SAVER\n"
+        "       drowsel --check SAVER | --describe SAVER\n"
         "       drowsel [options] [--] SAVER [switches...]\n"
         "Runs the screen saver SAVER in a window; its switches (such as -delay 20000) apply to this run only.\n"
         "  --list                      print the names of the savers found, one a line\n"
         "  --check SAVER               load SAVER (a name, or a bundle's path) and say what is wrong with it,\n"
         "                              one line each on standard error (status 1); a saver without fault\n"
         "                              gets one line on standard output (status 0)\n"
+        "  --describe SAVER            print the saver's switches, defaults and description file as JSON\n"
+        "                              (what drowsel-settings builds its options from)\n"
         "  --size WxH                  window size (default 800x600)\n"
         "  --fullscreen                run as the screen saver itself, full screen on every monitor;\n"
         "                              a key, a click or moving the pointer ends it\n"
@@ -79,6 +81,8 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
             c.prefs = true;
         } else if (a == "--check") {
             c.check = true;
+        } else if (a == "--describe") {
+            c.describe = true;
         } else if (a == "--size") {
             if (!value(&v))
                 return fail("--size needs a value such as 800x600");
@@ -138,13 +142,17 @@ DrowselCommand DrowselCommand::parse(const QStringList &args, QString *error)
         return fail("no saver named (see drowsel --list and drowsel --help)");
     if ((c.serveSocket >= 0) != (c.frameMemory >= 0))
         return fail("--serve-frames and --frame-memory go together");
-    if (c.serveSocket >= 0 && (c.fullscreen || c.windowId || c.frames > 0 || c.prefs || c.check))
-        return fail("--serve-frames goes with none of --fullscreen, --window-id, --frames, --prefs and --check");
-    if (c.check) {
+    if (c.serveSocket >= 0 && (c.fullscreen || c.windowId || c.frames > 0 || c.prefs || c.check || c.describe))
+        return fail("--serve-frames goes with none of --fullscreen, --window-id, --frames, --prefs, --check and "
+                    "--describe");
+    if (c.check && c.describe)
+        return fail("choose one of --check and --describe");
+    if (c.check || c.describe) {
+        const QString mode = c.check ? "--check" : "--describe";
         if (!c.switches.isEmpty())
-            return fail("--check takes one saver and no switches");
-        if (c.fullscreen || c.windowId || c.frames > 0 || !c.output.isEmpty() || c.prefs)
-            return fail("--check goes with none of --fullscreen, --window-id, --frames, --output and --prefs");
+            return fail(mode + " takes one saver and no switches");
+        if (c.fullscreen || c.windowId || c.frames > 0 || !c.output.isEmpty() || c.prefs || !c.resources.isEmpty())
+            return fail(mode + " goes with none of --fullscreen, --window-id, --frames, --output, --prefs and --resources");
         return c;
     }
     if ((c.frames > 0) != !c.output.isEmpty())

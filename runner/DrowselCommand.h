@@ -20,6 +20,8 @@ struct DrowselCommand {
     bool prefs = false;
     // Check the saver's bundle instead of running it.
     bool check = false;
+    // Print what the saver's options are, as JSON (see SaverDescription), instead of running it.
+    bool describe = false;
     QSize size{800, 600};
     std::optional<unsigned long long> windowId;
     int frames = 0;

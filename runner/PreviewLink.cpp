@@ -13,31 +13,38 @@
 
 void linkPreviewToSheet(QWidget *sheet, ScreenSaverView *preview, std::function<void()> restarted)
 {
-    QPointer<ScreenSaverView> view(preview);
-    auto restarts = std::make_shared<int>(0);
-    auto restart = [view, restarted, restarts] {
-        if (!view)
-            return;
-        view->stopAnimation();
-        view->startAnimation();
-        ++*restarts;
+    linkRestartToSheet(sheet, preview, [preview, restarted] {
+        preview->stopAnimation();
+        preview->startAnimation();
         if (restarted)
             restarted();
+    });
+}
+
+void linkRestartToSheet(QWidget *sheet, QObject *preview, std::function<void()> restart)
+{
+    QPointer<QObject> alive(preview);
+    auto restarts = std::make_shared<int>(0);
+    auto again = [alive, restart, restarts] {
+        if (!alive)
+            return;
+        restart();
+        ++*restarts;
     };
     auto *soon = new QTimer(sheet);
     soon->setSingleShot(true);
     soon->setInterval(100);
-    QObject::connect(soon, &QTimer::timeout, preview, restart);
-    // The sheet's class lives in the saver's bundle; its signal is reached by name. A window that only
+    QObject::connect(soon, &QTimer::timeout, preview, again);
+    // The sheet's class may live in the saver's bundle; its signal is reached by name. A window that only
     // says why there is no sheet has none.
     if (sheet->metaObject()->indexOfSignal("pendingValuesChanged()") >= 0)
         QObject::connect(sheet, SIGNAL(pendingValuesChanged()), soon, SLOT(start()));
     if (auto *dialog = qobject_cast<QDialog *>(sheet))
-        QObject::connect(dialog, &QDialog::finished, preview, [soon, restart, restarts](int code) {
+        QObject::connect(dialog, &QDialog::finished, preview, [soon, again, restarts](int code) {
             const bool changed = soon->isActive() || *restarts > 0;
             soon->stop();
             if (code != 0 || changed)
-                restart();
+                again();
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QObject;
 class QRect;
 class QSize;
 class QString;
@@ -14,6 +15,9 @@ class ScreenSaverView;
 // cancelled without a change leaves the preview running as it was.
 // `restarted` is told of each restart. Changes that come in quick succession (typing) restart once.
 void linkPreviewToSheet(QWidget *sheet, ScreenSaverView *preview, std::function<void()> restarted = {});
+// The same for any preview: `restart` starts it again with the values pending now (none, once the sheet has
+// closed); it is called for as long as `preview` lives.
+void linkRestartToSheet(QWidget *sheet, QObject *preview, std::function<void()> restart);
 
 // Titles a saver's preferences window after the saver and puts it beside the window of `preview`, on that
 // window's screen, so the changes it makes can be watched.

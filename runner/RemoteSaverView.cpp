@@ -4,6 +4,8 @@
 #include "platform/PreferencesFile.h"
 #include "runner/DrowselCommand.h"
 #include "runner/FrameLink.h"
+#include "runner/SaverChild.h"
+#include "runner/ChildReport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,11 +16,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,6 +35,8 @@ constexpr int kErrorTail = 4096;
 // One run of the child: the process, our end of its socket, and the frames it draws, mapped read-only.
 struct RemoteSaverView::Child {
     QProcess *process = nullptr;
+    // Its process group: what the saver started goes with it.
+    qint64 pid = 0;
     int socket = -1;
     std::unique_ptr<QSocketNotifier> notifier;
     const uchar *memory = nullptr;
@@ -47,6 +49,7 @@ struct RemoteSaverView::Child {
 
     ~Child()
     {
+        SaverChild::endGroup(pid);
         notifier.reset();
         if (socket >= 0)
             ::close(socket);
@@ -65,8 +68,13 @@ RemoteSaverView::RemoteSaverView(QWidget *parent)
     connect(&m_watchdog, &QTimer::timeout, this, [this] {
         // A busy event loop may have held the frame back: look before calling the child hung.
         readFrames();
-        if (m_child && m_child->awaiting)
-            fail(QString("%1 stopped responding").arg(m_saver));
+        if (!m_child || !m_child->awaiting)
+            return;
+        // A saver at its memory limit may hang rather than crash (a thread it needed could not be made).
+        if (SaverChild::dataBytes(m_child->pid) >= SaverChild::nearLimit(m_memoryLimit))
+            fail(SaverChild::pastLimitText(m_saver, m_memoryLimit));
+        else
+            fail(tr("%1 stopped responding").arg(m_saver));
     });
     m_resizeSettle.setSingleShot(true);
     connect(&m_resizeSettle, &QTimer::timeout, this, [this] {
@@ -116,6 +124,11 @@ void RemoteSaverView::stop()
     m_reason.clear();
     setToolTip(QString());
     update();
+}
+
+void RemoteSaverView::setMemoryLimit(qint64 bytes)
+{
+    m_memoryLimit = bytes;
 }
 
 void RemoteSaverView::setFramesPerSecond(double fps)
@@ -179,15 +192,16 @@ void RemoteSaverView::launch()
     child->process = process;
     const int theirSocket = pair[1];
     const pid_t self = getpid();
-    process->setChildProcessModifier([theirSocket, memory, self] {
+    const qint64 limit = m_memoryLimit;
+    process->setChildProcessModifier([theirSocket, memory, self, limit] {
         // Of this process's descriptors, only these two outlive the exec.
         fcntl(theirSocket, F_SETFD, 0);
         fcntl(memory, F_SETFD, 0);
         // The child ends with this process, even if something else kept the socket open.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != self)
+        if (!SaverChild::enterBounds(limit, self))
             _exit(1);
     });
+    SaverChild::lookFirstIn(process, m_saverFolder);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     connect(process, &QProcess::readyReadStandardError, this, [this, process] {
@@ -210,6 +224,7 @@ void RemoteSaverView::launch()
     ::close(memory);
     if (!m_child)
         return; // it failed to start, and said so
+    m_child->pid = process->processId();
     m_child->notifier = std::make_unique<QSocketNotifier>(m_child->socket, QSocketNotifier::Read);
     connect(m_child->notifier.get(), &QSocketNotifier::activated, this, &RemoteSaverView::readFrames);
     // The first frame is asked for at once: a child that hangs in its start shows as hung.
@@ -234,9 +249,8 @@ void RemoteSaverView::endChild()
     process->disconnect(this);
     if (process->state() == QProcess::NotRunning) {
         process->deleteLater();
-        return;
+        return; // its group is ended with `child`
     }
-    process->kill();
     process->setParent(nullptr);
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
 }
@@ -305,23 +319,16 @@ void RemoteSaverView::childFinished(int exitCode, QProcess::ExitStatus status)
     m_child->errorTail = (m_child->errorTail + m_child->process->readAllStandardError()).right(kErrorTail);
     QString reason = childSaid();
     if (reason.isEmpty() && status == QProcess::CrashExit)
-        reason = QString("%1 stopped (signal %2)").arg(m_saver).arg(exitCode);
+        reason = tr("%1 crashed (%2)").arg(m_saver, signalName(exitCode));
     else if (reason.isEmpty())
-        reason = QString("%1 stopped (exit status %2)").arg(m_saver).arg(exitCode);
+        reason = tr("%1 stopped (exit status %2)").arg(m_saver).arg(exitCode);
     fail(reason);
 }
 
 // The child's last line on standard error, without the program's name and the saver's that begin it.
 QString RemoteSaverView::childSaid() const
 {
-    const QList<QByteArray> lines = m_child->errorTail.split('\n');
-    QString said;
-    for (auto it = lines.crbegin(); it != lines.crend() && said.isEmpty(); ++it)
-        said = QString::fromLocal8Bit(*it).trimmed();
-    for (const QString &prefix : {QString("drowsel: "), m_saver + ": "})
-        if (said.startsWith(prefix))
-            said = said.mid(prefix.size());
-    return said.left(kMaxReason);
+    return ::childSaid(m_child->errorTail, m_saver).left(kMaxReason);
 }
 
 void RemoteSaverView::fail(const QString &reason)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runner/SaverChild.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QString>
@@ -19,11 +21,16 @@ public:
 
     // Where the `drowsel` program is (default: beside this program, QCoreApplication::applicationDirPath()).
     void setDrowselProgram(const QString &path);
+    // A folder its children look for savers in before the usual ones.
+    void setSaverFolder(const QString &folder) { m_saverFolder = folder; }
     // Starts (or restarts) the saver of that name at this widget's size in device pixels; `resources` are values
     // for this run only (the preview's pending option values), given to the child as `--resources JSON`.
     // A hidden view starts its child once it is shown.
     void start(const QString &saverName, const QVariantMap &resources = {});
     void stop();
+    // The memory its children may map (see SaverChild): a thumbnail's, unless set otherwise. From the next start.
+    void setMemoryLimit(qint64 bytes);
+    qint64 memoryLimit() const { return m_memoryLimit; }
     // Frames are asked for at most this often (thumbnails ~10 fps, the large preview 30).
     void setFramesPerSecond(double fps);
     enum class State { Idle, Starting, Drawing, Failed };
@@ -63,9 +70,11 @@ private:
     void paintTile(QPainter &p);
 
     QString m_program;
+    QString m_saverFolder;
     QString m_saver;
     QVariantMap m_resources;
     double m_fps = 10;
+    qint64 m_memoryLimit = SaverChild::kThumbnailMemory;
     State m_state = State::Idle;
     QString m_reason;
     qint64 m_framesShown = 0;

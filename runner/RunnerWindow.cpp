@@ -1,6 +1,6 @@
 #include "runner/RunnerWindow.h"
 
-#include "platform/ScreenSaverView.h"
+#include "runner/RemoteSaverView.h"
 #include "platform/UserDefaults.h"
 
 #include <QCloseEvent>
@@ -49,9 +49,8 @@ void RunnerWindow::replaceShownView(QWidget *view)
 
 void RunnerWindow::stopShownView()
 {
-    auto *saver = dynamic_cast<ScreenSaverView *>(m_shown);
-    if (saver && saver->isAnimating())
-        saver->stopAnimation();
+    if (auto *saver = qobject_cast<RemoteSaverView *>(m_shown))
+        saver->stop();
 }
 
 void RunnerWindow::setFrameAutosaveName(const QString &name) { m_autosaveName = name; }

@@ -5,7 +5,6 @@
 #include <QTimer>
 
 class QLayout;
-class ScreenSaverView;
 
 // One window of drowsel-runner: a saver view (or what stands in for it), with the pop-up and the
 // Preferences button around it when there is a choice of savers. It remembers its frame under an

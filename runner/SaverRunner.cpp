@@ -2,11 +2,14 @@
 
 #include "platform/Bundle.h"
 #include "platform/PlatformLog.h"
-#include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserDefaultsController.h"
+#include "runner/DescribedOptions.h"
 #include "runner/PreviewLink.h"
+#include "runner/RemoteSaverView.h"
 #include "runner/RunnerWindow.h"
+#include "runner/SaverChild.h"
+#include "runner/SaverDescriber.h"
 #include "runner/SaverLocator.h"
 
 #include <QApplication>
@@ -15,9 +18,9 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -30,6 +33,7 @@ namespace {
 
 const char *const kSelectedSaverKey = "selectedSaverName";
 const QSize kViewSize(320, 240);
+constexpr double kPreviewFramesPerSecond = 30;
 
 void say(const QString &line) { platform_log("drowsel-runner: %s", qPrintable(line)); }
 
@@ -40,39 +44,27 @@ void setEnvironment(const char *name, const QByteArray &value)
         say(QString("cannot set %1 in the environment: %2").arg(name, strerror(errno)));
 }
 
-// Stands in for the saver until the first one is loaded.
-ScreenSaverView *makePlaceholder()
+// Stands in for the saver until the first one is loaded: a dark view with no child.
+RemoteSaverView *makePlaceholder()
 {
-    auto *view = new ScreenSaverView(QRect(QPoint(0, 0), kViewSize), true);
+    auto *view = new RemoteSaverView;
     view->setObjectName("placeholder");
-    view->setAutoFillBackground(true);
-    QPalette p = view->palette();
-    p.setColor(QPalette::Window, Qt::black);
-    view->setPalette(p);
     return view;
 }
 
-// Shown in a saver's place when its bundle cannot be loaded or its view cannot be made.
-class SaverErrorView : public ScreenSaverView {
-public:
-    explicit SaverErrorView(const QString &text) : ScreenSaverView(QRect(QPoint(0, 0), kViewSize), true)
-    {
-        setObjectName("saverError");
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, QColor(0x30, 0x10, 0x10));
-        p.setColor(QPalette::WindowText, Qt::white);
-        setPalette(p);
-        auto *label = new QLabel(text, this);
-        label->setObjectName("saverErrorText");
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignCenter);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(16, 16, 16, 16);
-        layout->addWidget(label);
-    }
-};
+// Says in a window of its own why a saver's preferences cannot be shown.
+void showSheetFailure(QWidget *parent, const QString &saver, const QString &why)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("SaverRunner", "Preferences"),
+                                QCoreApplication::translate("SaverRunner", "The preferences of %1 cannot be shown: %2")
+                                    .arg(saver, why),
+                                QMessageBox::Close, parent);
+    box->setObjectName("sheetFailure");
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
 
 // Marks a menu item whose title names the runner itself: relabelling after the saver leaves it alone.
 const char *const kFixedTitle = "drowselFixedTitle";
@@ -92,6 +84,18 @@ void relabelAction(QAction *action, const QString &from, const QString &to)
 
 SaverRunner::SaverRunner(const QString &programDir) : m_programDir(programDir)
 {
+    m_describer = new SaverDescriber(programDir + "/drowsel", this);
+    connect(m_describer, &SaverDescriber::described, this, [this](const QString &, const SaverDescription &d) {
+        RunnerWindow *w = m_preferencesFor;
+        RemoteSaverView *view = w ? find_saverView(w) : nullptr;
+        if (view)
+            showPreferences(w, view, d);
+    });
+    connect(m_describer, &SaverDescriber::failed, this, [this](const QString &name, const QString &why) {
+        say(why);
+        if (m_preferencesFor)
+            showSheetFailure(m_preferencesFor, name, why);
+    });
     m_controller = std::make_unique<UserDefaultsController>(UserDefaults::forDomain(kRunnerDomain), QVariantMap());
     m_controller->setAppliesImmediately(true);
     m_controller->addObserver(kSelectedSaverKey, [this](const QString &, const QVariant &) {
@@ -117,8 +121,6 @@ bool SaverRunner::applicationDidFinishLaunching()
         w->setFrameAutosaveName(QString("DrowselWindow%1").arg(i));
         w->restoreFrameFromPreferences();
         m_windows.emplace_back(w);
-        if (auto *placeholder = dynamic_cast<ScreenSaverView *>(w->shownView()))
-            placeholder->startAnimation();
     }
     if (m_saverNames.size() == 1) {
         loadSaver(m_saverNames.first());
@@ -130,8 +132,7 @@ bool SaverRunner::applicationDidFinishLaunching()
         }
         selectedSaverDidChange();
     }
-    // Shown once the first saver is in place: an OpenGL view put into a window already on screen makes
-    // the window be made again for OpenGL composition, which costs the first frame a few hundred ms.
+    // Shown once the first saver is in place, which starts drawing when it is seen.
     for (RunnerWindow *w : windows()) {
         w->show();
         w->raise();
@@ -154,6 +155,8 @@ QStringList SaverRunner::listSaverBundleNames()
     QByteArray path = qgetenv("PATH");
     setEnvironment("PATH", QFile::encodeName(folder.dir) + ":" + (path.isNull() ? QByteArray("/bin") : path));
     m_saverDir = folder.dir;
+    // The children that draw and describe the savers look in this folder first.
+    m_describer->setSaverFolder(folder.dir);
     m_saverNames = folder.names;
     return folder.names;
 }
@@ -162,7 +165,7 @@ RunnerWindow *SaverRunner::makeWindow()
 {
     auto *w = new RunnerWindow;
     w->setAttribute(Qt::WA_DeleteOnClose);
-    ScreenSaverView *placeholder = makePlaceholder();
+    RemoteSaverView *placeholder = makePlaceholder();
     placeholder->setMinimumSize(kViewSize);
     if (m_saverNames.size() > 1) {
         auto *outer = new QWidget;
@@ -232,26 +235,15 @@ void SaverRunner::makeMenuBar(RunnerWindow *w)
     help->addAction(tr("About Drowsel"), this, [this, w] { aboutPanel(w); });
 }
 
-ScreenSaverView *SaverRunner::makeSaverView(const QString &name)
+RemoteSaverView *SaverRunner::makeSaverView(const QString &name)
 {
-    const QString path = m_saverDir + "/" + name + ".saver";
-    std::shared_ptr<Bundle> bundle = Bundle::open(path);
-    QString error;
-    ScreenSaverView *view = nullptr;
-    if (!bundle) {
-        error = QString("unable to load \"%1\": no Contents/Info.json").arg(path);
-    } else {
-        m_saverBundle = bundle;
-        PrincipalClassFactory factory = bundle->principalClass();
-        if (!factory)
-            error = QString("unable to load \"%1\": %2").arg(path, bundle->loadError());
-        else if (!(view = factory(QRect(QPoint(0, 0), kViewSize), true)))
-            error = QString("unable to instantiate %1").arg(bundle->principalClassName());
-    }
-    if (!view) {
-        say(error);
-        return new SaverErrorView(tr("%1 cannot run:\n%2").arg(name, error));
-    }
+    // The bundle's information file only (for the about panel): its module is never loaded here.
+    m_saverBundle = Bundle::open(m_saverDir + "/" + name + ".saver");
+    auto *view = new RemoteSaverView;
+    view->setDrowselProgram(m_programDir + "/drowsel");
+    view->setFramesPerSecond(kPreviewFramesPerSecond);
+    view->setMemoryLimit(SaverChild::kPreviewMemory);
+    view->setSaverFolder(m_saverDir);
     if (m_saverNames.size() == 1)
         setEnvironment("DROWSEL_STANDALONE", "1");
     return view;
@@ -265,11 +257,12 @@ void SaverRunner::loadSaver(const QString &name)
         const QString old = w->windowTitle().isEmpty() ? QString("Drowsel") : w->windowTitle();
         w->setWindowTitle(name);
         relabel_menus(w->menuBar(), old, name);
-        ScreenSaverView *view = makeSaverView(name);
+        RemoteSaverView *view = makeSaverView(name);
         view->setMinimumSize(kViewSize);
         w->replaceShownView(view);
         view->setFocus();
-        view->startAnimation();
+        // Drawn once seen.
+        view->start(name);
     }
     for (QComboBox *popup : m_popups) {
         QSignalBlocker quiet(popup);
@@ -296,24 +289,45 @@ void SaverRunner::selectedSaverDidChange()
 
 void SaverRunner::openPreferences(QWidget *from)
 {
-    ScreenSaverView *view = find_saverView(from);
+    RemoteSaverView *view = find_saverView(from);
     DROWSEL_ASSERT(view, "no saver view");
     auto *w = dynamic_cast<RunnerWindow *>(view->window());
-    const QString name = w ? w->windowTitle() : tr("this saver");
-    QWidget *sheet = view->configureSheet();
+    if (!w || w->sheet)
+        return;
+    m_preferencesFor = w;
+    m_describer->describe(w->windowTitle());
+}
+
+void SaverRunner::showPreferences(RunnerWindow *w, RemoteSaverView *view, const SaverDescription &description)
+{
+    const QString name = w->windowTitle();
+    auto *options = new DescribedOptions(description, m_saverDir + "/" + name + ".saver");
+    QString why;
+    QWidget *sheet = options->makeSheet(&why);
     if (!sheet) {
-        say(QString("%1 has no preferences").arg(name));
+        delete options;
+        // A saver without options says so in the log only; one whose options cannot be built (the sheet has
+        // logged why), in a window too.
+        if (why.isEmpty())
+            say(QString("%1 has no preferences").arg(name));
+        else
+            showSheetFailure(w, name, why);
         return;
     }
-    sheet->setParent(view->window(), Qt::Dialog);
+    // The options (and the controller the sheet edits through) go with the sheet.
+    connect(sheet, &QObject::destroyed, [options] { delete options; });
+    sheet->setParent(w, Qt::Dialog);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    if (w)
-        w->sheet = sheet;
+    w->sheet = sheet;
     // Beside the preview, which shows each change at once; OK restarts it on the saved values, Cancel on
     // the values it had.
     placeSheetBeside(sheet, view, name);
-    linkPreviewToSheet(sheet, view);
+    QPointer<RemoteSaverView> shown(view);
+    linkRestartToSheet(sheet, view, [shown, options, name] {
+        if (shown)
+            shown->start(name, options->pendingValues());
+    });
     if (auto *dialog = qobject_cast<QDialog *>(sheet))
         dialog->open();
     else
@@ -345,18 +359,32 @@ QMessageBox *SaverRunner::aboutPanel(QWidget *parent)
 
 void SaverRunner::enterFullScreen()
 {
-    PrincipalClassFactory factory = m_saverBundle ? m_saverBundle->principalClass() : nullptr;
-    if (!factory || !m_fullScreen.isEmpty())
+    const QString name = m_saverBundle ? m_saverBundle->name() : QString();
+    if (name.isEmpty() || fullScreenProcess())
         return;
-    m_fullScreen.start([factory](const QRect &screen) { return factory(screen, false); }, [this] {
-        // The views end after the event that woke them has been handled.
-        QTimer::singleShot(0, this, [this] { leaveFullScreen(); });
-    });
+    if (!m_fullScreen) {
+        m_fullScreen = new QProcess(this);
+        m_fullScreen->setProcessChannelMode(QProcess::ForwardedChannels);
+        SaverChild::bound(m_fullScreen, SaverChild::kFullScreenMemory);
+        SaverChild::lookFirstIn(m_fullScreen, m_saverDir);
+        // It ends on the first key, click or pointer motion; what it started ends with it.
+        connect(m_fullScreen, &QProcess::finished, this, [this] { leaveFullScreen(); });
+    }
+    m_fullScreen->start(m_programDir + "/drowsel", {"--fullscreen", "--", name});
+    m_fullScreenPid = m_fullScreen->processId();
+}
+
+qint64 SaverRunner::fullScreenProcess() const
+{
+    return m_fullScreen && m_fullScreen->state() != QProcess::NotRunning ? m_fullScreenPid : 0;
 }
 
 void SaverRunner::leaveFullScreen()
 {
-    m_fullScreen.stop();
+    SaverChild::endGroup(m_fullScreenPid);
+    m_fullScreenPid = 0;
+    if (m_fullScreen)
+        m_fullScreen->waitForFinished(1000);
 }
 
 std::vector<RunnerWindow *> SaverRunner::windows() const
@@ -368,20 +396,20 @@ std::vector<RunnerWindow *> SaverRunner::windows() const
     return list;
 }
 
-ScreenSaverView *SaverRunner::find_saverView(QWidget *view)
+RemoteSaverView *SaverRunner::find_saverView(QWidget *view)
 {
     return view ? find_saverView_child(view->window()) : nullptr;
 }
 
-ScreenSaverView *SaverRunner::find_saverView_child(QWidget *view)
+RemoteSaverView *SaverRunner::find_saverView_child(QWidget *view)
 {
     for (QObject *child : view->children()) {
         auto *widget = qobject_cast<QWidget *>(child);
         if (!widget)
             continue;
-        if (auto *saver = dynamic_cast<ScreenSaverView *>(widget))
+        if (auto *saver = qobject_cast<RemoteSaverView *>(widget))
             return saver;
-        if (ScreenSaverView *found = find_saverView_child(widget))
+        if (RemoteSaverView *found = find_saverView_child(widget))
             return found;
     }
     return nullptr;

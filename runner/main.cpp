@@ -8,11 +8,13 @@
 #include "runner/ForeignWindow.h"
 #include "runner/FrameServer.h"
 #include "runner/FullScreenSavers.h"
+#include "runner/MemoryLimitReport.h"
 #include "runner/WaylandScreens.h"
 #include "runner/QuitOnSignals.h"
 #include "runner/RuntimeDirectory.h"
 #include "runner/PreviewLink.h"
 #include "runner/SaverCheck.h"
+#include "runner/DescribeSaver.h"
 #include "runner/SaverLocator.h"
 #include "runner/SaverSwitches.h"
 #include "runner/SaverTable.h"
@@ -102,7 +104,7 @@ int main(int argc, char **argv)
     // So does the screen saver in a Wayland session: it draws off screen and shows the
     // frames on surfaces of its own.
     const bool ownSurfaces = c.fullscreen && WaylandScreens::wanted();
-    if (c.list || c.check || c.frames > 0 || c.serveSocket >= 0 || ownSurfaces)
+    if (c.list || c.check || c.describe || c.frames > 0 || c.serveSocket >= 0 || ownSurfaces)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     DisplayCheck display = DisplayCheck::forQt();
     if (display.state() != DisplayCheck::State::Usable) {
@@ -192,6 +194,10 @@ int main(int argc, char **argv)
     else
         first = makeView(QRect(QPoint(0, 0), c.size), !c.fullscreen && !c.windowId);
 
+    if (c.describe) {
+        fputs(describeSaver(name, bundle->resourcePath(), *first).constData(), stdout);
+        return 0;
+    }
     // The view merged the saver's switches with the built-in ones; read this run's switches against them.
     UserDefaults &defaults = UserDefaults::forDomain(first->preferencesDomain());
     SaverSwitches switches =
@@ -210,6 +216,7 @@ int main(int argc, char **argv)
         if (!server)
             return complain(error);
         quitOnSignals(app);
+        reportMemoryLimitOnCrash(name);
         startOffScreen(first);
         server->serve(first);
         return app.exec();

@@ -1,18 +1,29 @@
 #include "settings/OptionsPane.h"
 
-#include "platform/Bundle.h"
-#include "platform/ScreenSaverView.h"
-#include "platform/UserDefaults.h"
+#include "platform/UserDefaultsController.h"
+#include "runner/DescribedOptions.h"
+#include "runner/SaverDescriber.h"
+#include "sheet/DrowselConfigSheet.h"
 
-#include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-OptionsPane::OptionsPane(QWidget *parent)
-    : QWidget(parent), m_layout(new QVBoxLayout(this)), m_note(new QLabel(this))
+OptionsPane::OptionsPane(const QString &drowselProgram, QWidget *parent)
+    : QWidget(parent), m_describer(new SaverDescriber(drowselProgram, this)), m_layout(new QVBoxLayout(this)),
+      m_mark(new QLabel(this)), m_note(new QLabel(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
+    m_mark->setObjectName("pendingMark");
+    m_mark->setTextFormat(Qt::PlainText);
+    m_mark->setWordWrap(true);
+    m_mark->setText(tr("Changed, not saved yet: OK keeps the changes, Revert drops them."));
+    QFont bold = m_mark->font();
+    bold.setBold(true);
+    m_mark->setFont(bold);
+    m_mark->hide();
+    m_layout->addWidget(m_mark);
     m_note->setObjectName("optionsNote");
     m_note->setTextFormat(Qt::PlainText);
     m_note->setWordWrap(true);
@@ -22,6 +33,10 @@ OptionsPane::OptionsPane(QWidget *parent)
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, &OptionsPane::pendingValuesChanged);
+    connect(m_describer, &SaverDescriber::described, this, &OptionsPane::described);
+    connect(m_describer, &SaverDescriber::failed, this, [this](const QString &, const QString &reason) {
+        showNote(reason);
+    });
 }
 
 OptionsPane::~OptionsPane()
@@ -32,25 +47,33 @@ OptionsPane::~OptionsPane()
 void OptionsPane::showSaver(const QString &name, const QString &bundlePath)
 {
     dropSheet();
-    m_view.reset();
+    m_options.reset();
     m_name = name;
-    m_bundle = Bundle::open(bundlePath);
-    PrincipalClassFactory factory = m_bundle ? m_bundle->principalClass() : nullptr;
-    if (!factory) {
-        showNote(tr("%1 cannot be loaded: %2")
-                     .arg(name, m_bundle ? m_bundle->loadError() : QString("no Contents/Info.json")));
+    m_bundlePath = bundlePath;
+    showNote(tr("Reading the options of %1…").arg(name));
+    m_describer->describe(name);
+}
+
+bool OptionsPane::isReading() const
+{
+    return m_describer->busy();
+}
+
+void OptionsPane::described(const QString &name, const SaverDescription &description)
+{
+    if (name != m_name)
         return;
-    }
-    m_view.reset(factory(QRect(0, 0, 640, 480), true));
-    m_view->setAttribute(Qt::WA_DontShowOnScreen);
+    m_options = std::make_unique<DescribedOptions>(description, m_bundlePath);
     buildSheet();
 }
 
 void OptionsPane::buildSheet()
 {
-    QWidget *sheet = m_view->configureSheet();
+    QString why;
+    auto *sheet = static_cast<DrowselConfigSheet *>(m_options->makeSheet(&why));
     if (!sheet) {
-        showNote(tr("%1 has no options.").arg(m_name));
+        showNote(why.isEmpty() ? tr("%1 has no options.").arg(m_name)
+                               : tr("The options of %1 cannot be shown: %2").arg(m_name, why));
         return;
     }
     m_note->hide();
@@ -61,47 +84,44 @@ void OptionsPane::buildSheet()
     for (QPushButton *button : sheet->findChildren<QPushButton *>())
         if (button->text() == tr("Cancel"))
             button->setText(tr("Revert"));
-    m_layout->insertWidget(0, sheet, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_layout->insertWidget(1, sheet, 0, Qt::AlignLeft | Qt::AlignTop);
     sheet->show();
 
-    UserDefaults &defaults = UserDefaults::forDomain(m_view->preferencesDomain());
-    m_startValues.clear();
-    for (QWidget *control : sheet->findChildren<QWidget *>()) {
-        const QString path = control->property("drowselKeyPath").toString();
-        if (path.startsWith("values."))
-            m_startValues.insert(path.mid(7), defaults.objectForKey(path.mid(7)));
-    }
-    // The sheet's class lives in the saver's bundle: its signal is reached by name. A window that only
-    // says why there is no sheet has none.
-    if (sheet->metaObject()->indexOfSignal("pendingValuesChanged()") >= 0)
-        connect(sheet, SIGNAL(pendingValuesChanged()), &m_settle, SLOT(start()));
-    if (auto *dialog = qobject_cast<QDialog *>(sheet)) {
-        connect(dialog, &QDialog::finished, this, [this] {
-            m_settle.stop();
-            // Saved or dropped: nothing is pending any more.
-            m_startValues.clear();
-            // A fresh sheet, from what is stored now, once the closing one has finished its work.
-            QTimer::singleShot(0, this, [this] {
-                dropSheet();
-                if (m_view)
-                    buildSheet();
-                emit sheetClosed();
-            });
+    connect(sheet, &DrowselConfigSheet::pendingValuesChanged, &m_settle, qOverload<>(&QTimer::start));
+    connect(sheet, &DrowselConfigSheet::pendingValuesChanged, this, &OptionsPane::updateMark);
+    // Escape in the sheet would drop its edits unasked: whoever shows the pane decides what it does.
+    sheet->installEventFilter(this);
+    connect(sheet, &QDialog::finished, this, [this] {
+        m_settle.stop();
+        updateMark();
+        // A fresh sheet, from what is stored now, once the closing one has finished its work; not when
+        // another saver has been shown meanwhile.
+        QTimer::singleShot(0, this, [this, options = m_options.get()] {
+            if (options != m_options.get())
+                return;
+            dropSheet();
+            buildSheet();
+            emit sheetClosed();
         });
-    }
+    });
 }
 
 void OptionsPane::dropSheet()
 {
     m_settle.stop();
-    m_startValues.clear();
     delete m_sheet.data();
+    updateMark();
 }
 
 void OptionsPane::showNote(const QString &line)
 {
     m_note->setText(line);
     m_note->show();
+}
+
+QWidget *OptionsPane::sheet() const
+{
+    return m_sheet.data();
 }
 
 QString OptionsPane::note() const
@@ -111,14 +131,41 @@ QString OptionsPane::note() const
 
 QVariantMap OptionsPane::pendingValues() const
 {
-    QVariantMap pending;
-    if (!m_view || !m_sheet)
-        return pending;
-    UserDefaults &defaults = UserDefaults::forDomain(m_view->preferencesDomain());
-    for (auto it = m_startValues.cbegin(); it != m_startValues.cend(); ++it) {
-        QVariant now = defaults.objectForKey(it.key());
-        if (now != it.value())
-            pending.insert(it.key(), now);
+    return m_options && m_sheet ? m_options->pendingValues() : QVariantMap();
+}
+
+bool OptionsPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_sheet && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        emit escapePressed();
+        return true;
     }
-    return pending;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool OptionsPane::saveEdits()
+{
+    if (!m_sheet)
+        return true;
+    m_sheet->okClicked();
+    // A save that failed keeps the edits in the controller.
+    return !(m_options && m_options->controller()->hasUnappliedChanges());
+}
+
+void OptionsPane::dropEdits()
+{
+    if (m_sheet)
+        m_sheet->cancelClicked();
+}
+
+void OptionsPane::updateMark()
+{
+    const bool pending = hasPendingEdits();
+    m_mark->setVisible(pending);
+    if (pending != m_markedPending) {
+        m_markedPending = pending;
+        emit pendingEditsChanged(pending);
+    }
 }

@@ -7,32 +7,39 @@
 
 #include <memory>
 
-class Bundle;
+class DescribedOptions;
+class DrowselConfigSheet;
 class QLabel;
 class QVBoxLayout;
-class ScreenSaverView;
+class SaverDescriber;
+struct SaverDescription;
 
-// The options sheet of one saver, built in this process as `drowsel SAVER --prefs` builds it, and shown in
-// place (not as a window of its own). Building it runs some of the saver's code here: its module is loaded
-// and a view of it made, which runs the saver's setup (filling its switches and defaults); the view is
-// never started, so none of its drawing runs here. The sheet keeps its edits pending (an overlay on the
-// saver's preferences) until OK writes them or Revert drops them; pendingValues() gives them to whoever
-// previews the saver, and nothing is written before OK.
+// The options sheet of one saver, shown in place (not as a window of its own). None of the saver's code runs
+// here: a child `drowsel --describe` says what its switches and defaults are, and the sheet is built here from
+// them and the XML description in its bundle. The sheet keeps its edits pending (an overlay on the saver's
+// preferences) until OK writes them or Revert drops them; pendingValues() gives them to whoever previews the
+// saver, and nothing is written before OK.
 class OptionsPane : public QWidget {
     Q_OBJECT
 public:
-    explicit OptionsPane(QWidget *parent = nullptr);
+    OptionsPane(const QString &drowselProgram, QWidget *parent = nullptr);
     ~OptionsPane() override;
 
-    // Builds the sheet of the saver in that bundle, in place of the last one; a saver that cannot be
-    // loaded, or has no options, gets a line that says so.
+    // Asks for the options of the saver in that bundle, in place of the last one's; a saver that cannot
+    // describe itself, or has no options, gets a line that says so.
     void showSaver(const QString &name, const QString &bundlePath);
     const QString &saverName() const { return m_name; }
+    // Whether the options of the saver shown are still being asked for.
+    bool isReading() const;
     // The sheet shown (null when there is none) and the line shown in its place.
-    QWidget *sheet() const { return m_sheet; }
+    QWidget *sheet() const;
     QString note() const;
     // The sheet's edits that differ from what it started with, by resource name.
     QVariantMap pendingValues() const;
+    bool hasPendingEdits() const { return !pendingValues().isEmpty(); }
+    // What the sheet's OK and Revert do: keep the pending edits (false when they could not be written) or drop them.
+    bool saveEdits();
+    void dropEdits();
 
     // How long a run of edits (typing, a slider dragged) waits before it is told.
     static constexpr int kSettleMs = 150;
@@ -40,21 +47,32 @@ public:
 signals:
     // Pending values changed, and have settled for kSettleMs.
     void pendingValuesChanged();
+    // Whether there are pending edits changed (told at once, for the mark that says so).
+    void pendingEditsChanged(bool pending);
     // OK saved the values, or Revert dropped them: what is stored is what counts again.
     void sheetClosed();
+    // Escape was pressed in the sheet (it drops nothing by itself).
+    void escapePressed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void described(const QString &name, const SaverDescription &description);
     void buildSheet();
     void dropSheet();
     void showNote(const QString &line);
+    void updateMark();
 
     QString m_name;
-    std::shared_ptr<Bundle> m_bundle;
-    // The view owns the preferences controller the sheet edits through, so it outlives the sheet.
-    std::unique_ptr<ScreenSaverView> m_view;
-    QPointer<QWidget> m_sheet;
-    QVariantMap m_startValues;
+    QString m_bundlePath;
+    SaverDescriber *m_describer;
+    // Owns the preferences controller the sheet edits through, so it outlives the sheet.
+    std::unique_ptr<DescribedOptions> m_options;
+    QPointer<DrowselConfigSheet> m_sheet;
     QVBoxLayout *m_layout;
+    QLabel *m_mark;
     QLabel *m_note;
     QTimer m_settle;
+    bool m_markedPending = false;
 };

@@ -3,18 +3,24 @@
 #include "platform/UserDefaults.h"
 #include "runner/DaemonPanel.h"
 #include "runner/RemoteSaverView.h"
+#include "runner/SaverChild.h"
 #include "runner/SaverLocator.h"
 #include "settings/OptionsPane.h"
+#include "settings/SaverDetail.h"
 #include "settings/SaverList.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -24,60 +30,47 @@ namespace {
 
 constexpr const char *kSelectedKey = "selectedSaver";
 
-// The large preview keeps the shape of the screen it will fill, as wide as its column lets it be.
-class ScreenShapedView : public RemoteSaverView {
-public:
-    explicit ScreenShapedView(QWidget *parent) : RemoteSaverView(parent)
-    {
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        setMinimumWidth(320);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return int(width * screenShape()); }
-    QSize sizeHint() const override { return QSize(480, heightForWidth(480)); }
-
-private:
-    static double screenShape()
-    {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        const QSize size = screen ? screen->size() : QSize();
-        return size.isEmpty() ? 0.75 : double(size.height()) / size.width();
-    }
-};
-
 } // namespace
 
 SettingsWindow::SettingsWindow(const QString &programDir, QWidget *parent)
     : QMainWindow(parent), m_drowsel(programDir + "/drowsel")
 {
-    setWindowTitle(tr("Screen Saver"));
+    // The mark shows while an edit is pending.
+    setWindowTitle(tr("Screen Saver") + "[*]");
     const SaverLocator locator(programDir);
     const QStringList names = locator.saverNames();
 
     m_tabs = new QTabWidget(this);
     m_tabs->setDocumentMode(true);
     m_tabs->addTab(makeSaversPage(locator, names), tr("Savers"));
-    // The daemon's rows keep their natural width, at the top of the page.
+    // The daemon's rows keep their natural width, at the top of the page; a small window scrolls them.
     auto *daemonPage = new QWidget;
     auto *daemonLayout = new QVBoxLayout(daemonPage);
     daemonLayout->setContentsMargins(16, 16, 16, 16);
     daemonLayout->addWidget(new DaemonPanel(names, daemonPage), 0, Qt::AlignLeft | Qt::AlignTop);
-    m_tabs->addTab(daemonPage, tr("When Idle"));
+    auto *daemonScroll = new QScrollArea;
+    daemonScroll->setFrameShape(QFrame::NoFrame);
+    daemonScroll->setWidgetResizable(true);
+    daemonScroll->setWidget(daemonPage);
+    m_tabs->addTab(daemonScroll, tr("When Idle"));
     setCentralWidget(m_tabs);
     const QScreen *screen = QGuiApplication::primaryScreen();
-    // Most of the screen, so that the preview is large; never smaller than the columns need.
+    // Most of the screen, so that the preview is large; on a small screen, all of it.
     const QSize room = screen ? screen->availableSize() : QSize(1280, 800);
-    resize(std::clamp(room.width() * 9 / 10, std::min(1180, room.width()), 1700),
-           std::clamp(room.height() * 9 / 10, std::min(700, room.height()), 1050));
+    resize(std::min(std::max(room.width() * 9 / 10, std::min(1100, room.width())), 1700),
+           std::min(std::max(room.height() * 9 / 10, std::min(700, room.height())), 1050));
 
     connect(m_list, &SaverList::saverSelected, this, &SettingsWindow::select);
     connect(m_options, &OptionsPane::pendingValuesChanged, this, &SettingsWindow::restartPreview);
+    connect(m_options, &OptionsPane::pendingEditsChanged, this, &QWidget::setWindowModified);
     connect(m_options, &OptionsPane::sheetClosed, this, [this] {
         restartPreview();
         m_list->redraw(m_selected);
     });
+    // As in a dialog, Escape closes the window; edits pending are asked about first.
+    connect(m_options, &OptionsPane::escapePressed, this, &QWidget::close);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(m_fullScreen, &QPushButton::clicked, this, &SettingsWindow::runFullScreenPreview);
 
     const QString last = UserDefaults::forDomain(kDomain).objectForKey(kSelectedKey).toString();
@@ -87,9 +80,9 @@ SettingsWindow::SettingsWindow(const QString &programDir, QWidget *parent)
 
 SettingsWindow::~SettingsWindow()
 {
-    // A full-screen preview ends with the window that started it.
+    // A full-screen preview ends with the window that started it, with all it started.
     if (m_fullScreenRun && m_fullScreenRun->state() != QProcess::NotRunning) {
-        m_fullScreenRun->kill();
+        SaverChild::endGroup(m_fullScreenRun->processId());
         m_fullScreenRun->waitForFinished(1000);
     }
 }
@@ -111,51 +104,86 @@ QWidget *SettingsWindow::makeSaversPage(const SaverLocator &locator, const QStri
     m_list->setAccessibleName(tr("Savers"));
     columns->addWidget(m_list, 0);
 
-    auto *right = new QVBoxLayout;
-    right->setSpacing(10);
     m_title = new QLabel(page);
     m_title->setObjectName("saverTitle");
+    m_title->setTextFormat(Qt::PlainText);
     QFont big = m_title->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);
     m_title->setFont(big);
-    right->addWidget(m_title);
 
-    auto *previewAndOptions = new QHBoxLayout;
-    previewAndOptions->setSpacing(16);
-    auto *previewColumn = new QVBoxLayout;
-    m_preview = new ScreenShapedView(page);
+    m_preview = new RemoteSaverView(page);
     m_preview->setObjectName("preview");
     m_preview->setAccessibleName(tr("Preview"));
     m_preview->setDrowselProgram(m_drowsel);
     m_preview->setFramesPerSecond(kPreviewFramesPerSecond);
-    previewColumn->addWidget(m_preview);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_fullScreen = new QPushButton(tr("Preview"), page);
+    m_preview->setMemoryLimit(SaverChild::kPreviewMemory);
+    auto *buttons = new QWidget(page);
+    auto *buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->addStretch(1);
+    m_fullScreen = new QPushButton(tr("Preview"), buttons);
     m_fullScreen->setObjectName("previewButton");
     m_fullScreen->setToolTip(tr("Show the saver on every screen until a key is pressed or the mouse moves"));
-    buttons->addWidget(m_fullScreen);
-    previewColumn->addLayout(buttons);
-    previewColumn->addStretch(1);
-    previewAndOptions->addLayout(previewColumn, 1);
-    m_options = new OptionsPane(page);
+    buttonRow->addWidget(m_fullScreen);
+    m_options = new OptionsPane(m_drowsel, page);
     m_options->setObjectName("options");
-    previewAndOptions->addWidget(m_options, 0);
-    right->addLayout(previewAndOptions, 1);
-    columns->addLayout(right, 1);
+    m_detail = new SaverDetail(m_title, m_preview, buttons, m_options, page);
+    columns->addWidget(m_detail, 1);
     return page;
 }
 
 void SettingsWindow::select(const QString &name)
 {
-    if (name == m_selected)
+    if (name == m_selected || m_reselecting)
         return;
+    const QString previous = m_selected;
+    if (!settlePendingEdits(tr("Another saver is about to be shown."))) {
+        // Cancelled: the saver with the edits stays selected.
+        m_reselecting = true;
+        m_list->selectSaver(previous);
+        m_reselecting = false;
+        return;
+    }
     m_selected = name;
     m_title->setText(name);
     m_options->showSaver(name, m_bundlePaths.value(name));
     m_preview->start(name);
     UserDefaults::forDomain(kDomain).setObject(kSelectedKey, name);
+}
+
+bool SettingsWindow::settlePendingEdits(const QString &whatHappens)
+{
+    if (!m_options->hasPendingEdits())
+        return true;
+    const QString saver = m_options->saverName();
+    QMessageBox box(QMessageBox::Question, tr("Screen Saver"),
+                    tr("Keep the changes to the options of %1?").arg(saver),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName("pendingEditsQuestion");
+    box.setInformativeText(whatHappens + " " + tr("Changes not kept are lost."));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        if (!m_options->saveEdits())
+            return false; // the store has said why; the edits stay
+        m_list->redraw(saver);
+        return true;
+    case QMessageBox::Discard:
+        m_options->dropEdits();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SettingsWindow::closeEvent(QCloseEvent *event)
+{
+    if (settlePendingEdits(tr("The window is about to close.")))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void SettingsWindow::restartPreview()
@@ -184,6 +212,12 @@ void SettingsWindow::runFullScreenPreview()
     if (!m_fullScreenRun) {
         m_fullScreenRun = new QProcess(this);
         m_fullScreenRun->setProcessChannelMode(QProcess::ForwardedChannels);
+        SaverChild::bound(m_fullScreenRun, SaverChild::kFullScreenMemory);
+        connect(m_fullScreenRun, &QProcess::finished, this, [this] {
+            // What the saver started ends with it.
+            SaverChild::endGroup(m_fullScreenPid);
+        });
     }
     m_fullScreenRun->start(m_drowsel, fullScreenArguments());
+    m_fullScreenPid = m_fullScreenRun->processId();
 }

@@ -11,14 +11,17 @@ class QProcess;
 class QPushButton;
 class QTabWidget;
 class RemoteSaverView;
+class SaverDetail;
 class SaverList;
 class SaverLocator;
 
 // The screen-saver settings page: the installed savers with live thumbnails on the left; on the right the
 // selected saver large, live, with its options beside it (edits show in the preview at once and are
 // written on OK), and a button that shows it full screen; and, on a tab of its own, the idle daemon's
-// settings. Every saver draws in a child process, so a saver that crashes or hangs shows an error tile and
-// the window stays. The window's last selection is its own (it never changes what the daemon runs).
+// settings. Every saver draws in a child process, and its options are built from what a child says of it,
+// so a saver that crashes or hangs shows an error tile and the window stays. Edits not yet kept are marked,
+// and switching savers or closing the window asks what becomes of them. The window's last selection is its
+// own (it never changes what the daemon runs).
 class SettingsWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -40,20 +43,28 @@ public:
     // The command line of a full-screen preview of the selected saver, with the sheet's pending values.
     QStringList fullScreenArguments() const;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     QWidget *makeSaversPage(const SaverLocator &locator, const QStringList &names);
     void select(const QString &name);
+    // With edits pending, asks whether to keep them: false when the user cancelled what was about to happen.
+    bool settlePendingEdits(const QString &whatHappens);
     void restartPreview();
     void runFullScreenPreview();
 
     QString m_drowsel;
     QTabWidget *m_tabs = nullptr;
     SaverList *m_list = nullptr;
+    SaverDetail *m_detail = nullptr;
     QLabel *m_title = nullptr;
     RemoteSaverView *m_preview = nullptr;
     OptionsPane *m_options = nullptr;
     QPushButton *m_fullScreen = nullptr;
     QProcess *m_fullScreenRun = nullptr;
+    qint64 m_fullScreenPid = 0;
     QString m_selected;
     QMap<QString, QString> m_bundlePaths;
+    bool m_reselecting = false;
 };

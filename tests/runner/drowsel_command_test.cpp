@@ -1,6 +1,7 @@
 // The drowsel command, run as a user runs it.
 #include "platform/PreferencesFile.h"
 #include "runner/FrameLink.h"
+#include "runner/SaverDescription.h"
 #include "tests/runner/HostileDescriptions.h"
 
 #include <QDir>
@@ -626,4 +627,53 @@ TEST(DrowselRunner, EndsCleanlyOnSigterm)
     QFile prefs(dir.path() + "/drowsel/org.drowsel.runner.json");
     ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
     EXPECT_TRUE(prefs.readAll().contains("\"DrowselWindow0\"")) << "the window's frame was not saved";
+}
+
+// --describe says what a window needs to build a saver's options without loading it: its switches, its
+// typed defaults and its description file; the window reads it back only within bounds.
+TEST(DrowselCommand, DescribesASaversOptionsForAWindowToBuildThem)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    Outcome r = drowsel({"--describe", "--", "Patchwork"}, env);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QString why;
+    std::optional<SaverDescription> d = SaverDescription::fromJson(r.out.toUtf8(), &why);
+    ASSERT_TRUE(d) << why.toStdString();
+    EXPECT_EQ(d->name, "Patchwork");
+    EXPECT_EQ(d->domain, "org.drowsel.Patchwork");
+    EXPECT_EQ(d->descriptionFile, "patchwork.xml");
+    EXPECT_EQ(d->defaults.value("delay").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(d->defaults.value("doFPS"), false);
+    const auto fps = std::find_if(d->switches.cbegin(), d->switches.cend(), [](const auto &s) { return s.option == "-fps"; });
+    ASSERT_NE(fps, d->switches.cend());
+    EXPECT_EQ(fps->specifier, ".doFPS");
+    EXPECT_FALSE(fps->takesValue);
+    EXPECT_EQ(fps->value, "True");
+    // What is written is read back the same.
+    std::optional<SaverDescription> again = SaverDescription::fromJson(d->toJson(), &why);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->toJson(), d->toJson());
+
+    const struct {
+        QByteArray json;
+        const char *why;
+    } refused[] = {
+        {"[]", "its description is not a JSON object"},
+        {R"({"name": "X", "domain": "../../.bashrc"})", "names a preferences domain that is not a saver's"},
+        {R"({"name": "X", "domain": "org.drowsel./x"})", "names a preferences domain that is not a saver's"},
+        {R"({"name": "X", "domain": "org.drowsel.X", "description": "../../../etc/passwd"})", "names a file outside"},
+        {R"({"name": "X", "domain": "org.drowsel.X", "switches": [{"option": "-a"}]})", "a switch that is not"},
+        {R"({"name": "X", "domain": "org.drowsel.X", "defaults": {"a": [1]}})", "is not a boolean, number or text"},
+        {R"({"name": ")" + QByteArray(2000, 'x') + R"(", "domain": "org.drowsel.X"})", "not a short text"},
+        {QByteArray(SaverDescription::kMaxBytes + 1, ' '), "larger than"},
+    };
+    for (const auto &c : refused) {
+        EXPECT_FALSE(SaverDescription::fromJson(c.json, &why)) << c.json.left(80).constData();
+        EXPECT_TRUE(why.contains(c.why)) << why.toStdString();
+    }
+    // A saver's own switches are no part of a description.
+    EXPECT_EQ(drowsel({"--describe", "Patchwork", "-delay", "3"}, env).err,
+              "drowsel: --describe takes one saver and no switches\n");
 }

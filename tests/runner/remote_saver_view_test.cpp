@@ -2,6 +2,8 @@
 // cannot be loaded shows an error tile, and the views beside it keep drawing.
 #include "runner/RemoteSaverView.h"
 
+#include "runner/SaverChild.h"
+
 #include "tests/TestSupport.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -52,7 +55,7 @@ protected:
         TestSupport::makeBrokenBundles(s_broken->path());
         s_savedPath = qgetenv("DROWSEL_SAVER_PATH");
         const QString path = s_broken->path() + ":" + QFileInfo(TestSupport::testSaverPath("Testhack")).path() + ":" +
-                             QFileInfo(TestSupport::saverPath("Patchwork")).path();
+                             DROWSEL_HOSTILE_SAVER_DIR + ":" + QFileInfo(TestSupport::saverPath("Patchwork")).path();
         qputenv("DROWSEL_SAVER_PATH", QFile::encodeName(path));
     }
     static void TearDownTestSuite()
@@ -97,7 +100,7 @@ TEST_F(RemoteSaverViewTest, BadSaversShowTheirReasonWhileAGoodOneKeepsDrawing)
         RemoteSaverView *view;
         QString reason;
     } bad[] = {
-        {add("Crasher"), "Crasher stopped (signal 11)"},
+        {add("Crasher"), "Crasher crashed (signal 11: segmentation fault)"},
         {add("Sleeper"), "Sleeper stopped responding"},
         {add("Notable"), "cannot load " + s_broken->path() + "/Notable.saver: no symbol \"notable_drowsel_function_table\""},
         {add("Patchwork"), "cannot run " + s_broken->path() + "/no-drowsel: "},
@@ -179,6 +182,64 @@ TEST_F(RemoteSaverViewTest, StoppingOrDestroyingTheViewEndsItsChild)
     EXPECT_EQ(stopped->processId(), 0);
     delete destroyed;
     EXPECT_TRUE(waitFor([&] { return !running(pids[0]) && !running(pids[1]); }));
+}
+
+// The processes of this user whose name (as `ps` shows it) is `name`.
+QList<qint64> processesNamed(const QByteArray &name)
+{
+    QList<qint64> found;
+    for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile comm("/proc/" + pid + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            found << pid.toLongLong();
+    }
+    return found;
+}
+
+// A field of /proc/PID/status ("SigIgn", "NSpgid"), as text.
+QByteArray statusField(qint64 pid, const QByteArray &field)
+{
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return QByteArray();
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field + ":"))
+            return line.mid(field.size() + 1).trimmed();
+    return QByteArray();
+}
+
+// A saver child takes only so much memory: one that takes more every frame is stopped at its limit, and its
+// tile names the limit.
+TEST_F(RemoteSaverViewTest, ASaverTakingEverMoreMemoryIsStoppedAtItsLimit)
+{
+    EXPECT_EQ(RemoteSaverView().memoryLimit(), SaverChild::kThumbnailMemory);
+    RemoteSaverView *view = add("Hog");
+    view->setMemoryLimit(qint64(160) << 20);
+    startAll();
+    ASSERT_TRUE(waitFor([&] { return view->state() == RemoteSaverView::State::Failed; }));
+    EXPECT_EQ(view->failureReason(), "Hog needed more than the 160 MiB of memory it may use");
+}
+
+// Ending a child ends what it started, even a process that ignores SIGTERM; and a child does not inherit
+// the signals this process ignores.
+TEST_F(RemoteSaverViewTest, WhatASaverStartedEndsWithItAndItIgnoresNoSignalItself)
+{
+    ASSERT_TRUE(processesNamed("forker-helper").isEmpty());
+    struct sigaction ignore = {}, old = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGUSR1, &ignore, &old);
+    RemoteSaverView *view = add("Forker");
+    startAll();
+    sigaction(SIGUSR1, &old, nullptr);
+    ASSERT_TRUE(waitFor([&] { return view->framesShown() > 0 && processesNamed("forker-helper").size() == 1; }));
+    const qint64 child = view->processId();
+    const qint64 helper = processesNamed("forker-helper").first();
+    // The child leads a group of its own, the helper in it.
+    EXPECT_EQ(statusField(child, "NSpgid"), QByteArray::number(child));
+    EXPECT_EQ(statusField(helper, "NSpgid"), QByteArray::number(child));
+    EXPECT_EQ(statusField(child, "SigIgn").toULongLong(nullptr, 16) & (1ull << (SIGUSR1 - 1)), 0u);
+    delete view;
+    EXPECT_TRUE(waitFor([&] { return !running(child) && !running(helper); }, 3000));
 }
 
 TEST_F(RemoteSaverViewTest, AHiddenViewAsksForNoFramesAndAResizeRedrawsAtTheNewSize)

@@ -5,8 +5,8 @@
 #include "tests/runner/HostileDescriptions.h"
 
 #include "platform/Bundle.h"
-#include "platform/ScreenSaverView.h"
 #include "platform/UserDefaults.h"
+#include "runner/RemoteSaverView.h"
 #include "tests/TestSupport.h"
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -29,21 +30,44 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 
 namespace {
 
-// The counters at the start of the Testhack bundle's trace (its header brings in the X emulation).
-struct TesthackTrace {
-    int setups, inits, draws, reshapes, events, frees;
-};
-
-void waitFor(const std::function<bool()> &done, int ms = 3000)
+bool waitFor(const std::function<bool()> &done, int ms = 10000)
 {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// The command line of a process, its arguments joined by spaces.
+QString commandLine(qint64 pid)
+{
+    QFile f(QString("/proc/%1/cmdline").arg(pid));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()).replace(QChar(0), ' ').trimmed() : QString();
+}
+
+// Whether a process is there and not yet ended (an ended one may wait as a zombie for a parent to reap it).
+bool running(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray s = stat.readAll();
+    return s.mid(s.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+// Whether a view draws: its child has shown frames, and more keep coming.
+bool draws(RemoteSaverView *view)
+{
+    if (!waitFor([&] { return view->framesShown() > 0; }))
+        return false;
+    const qint64 shown = view->framesShown();
+    return waitFor([&] { return view->framesShown() > shown + 2; });
 }
 
 QStringList menuTexts(QMenuBar *bar)
@@ -74,6 +98,8 @@ protected:
     {
         QDir(root.path()).mkpath("bin");
         QDir(root.path()).mkpath("savers");
+        // The runner's savers are drawn by the `drowsel` beside it.
+        QFile::link(DROWSEL_BIN_DIR "/drowsel", dir("bin") + "/drowsel");
         qputenv("XDG_DATA_HOME", QFile::encodeName(root.path() + "/data"));
         qunsetenv("DROWSEL_SAVER_PATH");
         qunsetenv("SELECTED_SAVER");
@@ -100,11 +126,17 @@ protected:
         return err;
     }
     RunnerWindow *window(int i) const { return runner->windows().at(size_t(i)); }
-    ScreenSaverView *view(int i) const { return SaverRunner::find_saverView(window(i)); }
+    RemoteSaverView *view(int i) const { return SaverRunner::find_saverView(window(i)); }
     QComboBox *popup(int i) const { return window(i)->findChild<QComboBox *>("saverPopup"); }
-    TesthackTrace *trace(const char *sub = "savers")
+    // Opens the preferences of window 0's saver from its menu; its sheet, once a child has described it.
+    QDialog *openPreferences()
     {
-        return static_cast<TesthackTrace *>(TestSupport::bundleSymbol(dir(sub) + "/Testhack.saver", "testhack_trace"));
+        for (QAction *menu : window(0)->menuBar()->actions())
+            for (QAction *item : menu->menu()->actions())
+                if (item->text() == "Preferences…")
+                    item->trigger();
+        waitFor([&] { return window(0)->findChild<QDialog *>(); });
+        return window(0)->findChild<QDialog *>();
     }
 };
 
@@ -120,9 +152,9 @@ TEST_F(SaverRunnerTest, OneSaverGetsOneWindowWithoutControlsAndRunsStandalone)
     EXPECT_TRUE(menuTexts(window(0)->menuBar()).contains("About Testhack"));
     // The host view puts its own resources in front of it later.
     EXPECT_TRUE(qgetenv("PATH").endsWith(QFile::encodeName(dir("savers")) + ":" + oldPath)) << qgetenv("PATH").constData();
-    int draws = trace()->draws;
-    waitFor([&] { return trace()->draws > draws + 2; });
-    EXPECT_GT(trace()->draws, draws + 2);
+    // It draws in a child, which finds it where the runner did.
+    EXPECT_TRUE(draws(view(0)));
+    EXPECT_TRUE(commandLine(view(0)->processId()).endsWith("-- Testhack"));
 }
 
 // With nothing chosen yet, or a choice whose saver has gone, the first installed saver shows in both
@@ -213,7 +245,7 @@ TEST_F(SaverRunnerTest, ChoosingInOnePopupChangesBothWindowsAndTitles)
     qputenv("SELECTED_SAVER", "Bare");
     start();
     qunsetenv("SELECTED_SAVER");
-    ScreenSaverView *before = view(1);
+    RemoteSaverView *before = view(1);
     popup(0)->setFocus();
     QTest::keyClick(popup(0), Qt::Key_Down);
     for (int i = 0; i < 2; ++i) {
@@ -228,28 +260,21 @@ TEST_F(SaverRunnerTest, ChoosingInOnePopupChangesBothWindowsAndTitles)
 TEST_F(SaverRunnerTest, CancelLeavesTheHackAloneAndOkRestartsIt)
 {
     install("Testhack");
-    TesthackTrace *t = trace();
-    const int before = t->inits;
     start();
-    // The hack is set up on the first tick.
-    waitFor([&] { return t->inits > before; });
+    ASSERT_TRUE(draws(view(0)));
     for (const char *button : {"Cancel", "OK"}) {
         SCOPED_TRACE(button);
-        int inits = t->inits, frees = t->frees;
-        for (QAction *menu : window(0)->menuBar()->actions())
-            for (QAction *item : menu->menu()->actions())
-                if (item->text() == "Preferences…")
-                    item->trigger();
-        QDialog *sheet = window(0)->findChild<QDialog *>();
+        const qint64 child = view(0)->processId();
+        QDialog *sheet = openPreferences();
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
         for (QPushButton *b : sheet->findChildren<QPushButton *>())
             if (b->text() == button)
                 b->click();
-        waitFor([&] { return !window(0)->findChild<QDialog *>() && t->inits != inits; }, 500);
-        bool ok = QByteArray(button) == "OK";
-        EXPECT_EQ(t->inits, inits + (ok ? 1 : 0));
-        EXPECT_EQ(t->frees, frees + (ok ? 1 : 0));
+        const bool ok = QByteArray(button) == "OK";
+        waitFor([&] { return !window(0)->findChild<QDialog *>() && view(0)->processId() != child; }, 1000);
+        EXPECT_EQ(view(0)->processId() != child, ok);
+        EXPECT_TRUE(draws(view(0)));
     }
 }
 
@@ -261,35 +286,33 @@ TEST_F(SaverRunnerTest, PreferencesStandBesideTheirPreviewWhichShowsEachChange)
     install("Bare");
     UserDefaults &prefs = UserDefaults::forDomain("org.drowsel.Testhack");
     prefs.setObject("wander", true);
-    TesthackTrace *t = trace();
-    const int before = t->inits;
     qputenv("SELECTED_SAVER", "Testhack");
     start();
     qunsetenv("SELECTED_SAVER");
-    waitFor([&] { return t->inits >= before + 2; });
     for (RunnerWindow *w : runner->windows())
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    runner->openPreferences(window(0));
-    auto *sheet = window(0)->findChild<QDialog *>();
+    ASSERT_TRUE(draws(view(0)));
+    QDialog *sheet = openPreferences();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     EXPECT_EQ(sheet->windowTitle().toStdString(), "Testhack Preferences");
     EXPECT_FALSE(sheet->frameGeometry().intersects(window(0)->frameGeometry()))
         << sheet->frameGeometry().x() << " " << window(0)->frameGeometry().x();
 
-    int inits = t->inits;
+    // The change restarts the preview with the pending value for that run only.
     QCheckBox *wander = sheet->findChild<QCheckBox *>();
     ASSERT_TRUE(wander);
     wander->click();
-    waitFor([&] { return t->inits > inits; });
-    EXPECT_EQ(t->inits, inits + 1);
+    EXPECT_TRUE(waitFor([&] { return commandLine(view(0)->processId()).contains("\"wander\": false"); }))
+        << commandLine(view(0)->processId()).toStdString();
     EXPECT_EQ(prefs.objectForKey("wander"), false);
     EXPECT_EQ(prefs.persistentObjectForKey("wander"), true);
+    const qint64 edited = view(0)->processId();
     for (QPushButton *b : sheet->findChildren<QPushButton *>())
         if (b->text() == "Cancel")
             b->click();
-    waitFor([&] { return t->inits > inits + 1; });
-    EXPECT_EQ(t->inits, inits + 2);
+    EXPECT_TRUE(waitFor([&] { return view(0)->processId() != edited && view(0)->processId() != 0; }));
+    EXPECT_FALSE(commandLine(view(0)->processId()).contains("--resources"));
     EXPECT_EQ(prefs.objectForKey("wander"), true);
     prefs.removeObject("wander");
 }
@@ -355,35 +378,29 @@ TEST_F(SaverRunnerTest, FramesComeBackFromThePreferencesFileAndOntoAScreen)
     EXPECT_EQ(prefs.persistentObjectForKey("DrowselWindow1"), QVariant("30 40 610 460"));
 }
 
-// A bundle that cannot be loaded shows why in both windows, in one line each on standard error, and the
-// runner goes on to the next choice.
-TEST_F(SaverRunnerTest, BrokenBundleIsShownAsAnErrorAndTheRunnerGoesOn)
+// A bundle that cannot be loaded, a module that crashes as it loads and a saver that crashes as it starts each
+// show why in both windows, and the runner goes on to the next choice.
+TEST_F(SaverRunnerTest, BrokenOrCrashingSaversAreShownAsErrorsAndTheRunnerGoesOn)
 {
     install("Testhack");
-    const std::vector<TestSupport::BrokenBundle> broken = TestSupport::makeBrokenBundles(dir("savers"));
+    install("Crasher");
+    ASSERT_TRUE(QFile::link(DROWSEL_HOSTILE_SAVER_DIR "/Wreck.saver", dir("savers") + "/Wreck.saver"));
+    std::vector<TestSupport::BrokenBundle> broken = TestSupport::makeBrokenBundles(dir("savers"));
+    broken.push_back({"Wreck", "Wreck crashed (signal 11: segmentation fault)"});
+    broken.push_back({"Crasher", "Crasher crashed (signal 11: segmentation fault)"});
     start();
     for (const TestSupport::BrokenBundle &b : broken) {
         SCOPED_TRACE(b.name.toStdString());
-        const std::string err = TestSupport::stderrOf([&] { emit popup(1)->activated(popup(1)->findData(b.name)); });
-        const std::string line =
-            "drowsel-runner: unable to load \"" + dir("savers").toStdString() + "/" + b.name.toStdString() + ".saver\": ";
-        EXPECT_EQ(err.find(line), 0u) << err;
-        EXPECT_NE(err.find(b.reason.toStdString()), std::string::npos) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+        emit popup(1)->activated(popup(1)->findData(b.name));
         for (int i = 0; i < 2; ++i) {
-            EXPECT_EQ(view(i)->objectName(), "saverError");
-            QLabel *text = view(i)->findChild<QLabel *>("saverErrorText");
-            ASSERT_TRUE(text);
-            EXPECT_TRUE(text->text().contains(b.reason)) << text->text().toStdString();
+            ASSERT_TRUE(waitFor([&] { return view(i)->state() == RemoteSaverView::State::Failed; }));
+            EXPECT_TRUE(view(i)->failureReason().contains(b.reason)) << view(i)->failureReason().toStdString();
         }
     }
     // The next choice runs as usual.
     emit popup(1)->activated(popup(1)->findData("Testhack"));
-    TesthackTrace *t = trace();
-    int draws = t->draws;
-    waitFor([&] { return t->draws > draws + 4; });
-    EXPECT_GT(t->draws, draws + 4);
-    EXPECT_EQ(view(0)->objectName(), "");
+    EXPECT_TRUE(draws(view(0)));
+    EXPECT_TRUE(draws(view(1)));
 }
 
 // A description the sheet cannot be built from: Preferences shows why in one line, both windows go on
@@ -395,7 +412,8 @@ TEST_F(SaverRunnerTest, HostileDescriptionShowsWhyAndTheWindowsGoOn)
         QTemporaryDir &fresh = freshRoot();
         qputenv("XDG_DATA_HOME", QFile::encodeName(fresh.path() + "/data"));
         QDir(fresh.path()).mkpath("bin");
-        QString bundle = hostileTesthack(fresh.path() + "/savers", d.xml);
+        QFile::link(DROWSEL_BIN_DIR "/drowsel", fresh.path() + "/bin/drowsel");
+        hostileTesthack(fresh.path() + "/savers", d.xml);
         ASSERT_TRUE(QFile::link(TestSupport::testSaverPath("Bare"), fresh.path() + "/savers/Bare.saver"));
         qputenv("DROWSEL_SAVER_PATH", QFile::encodeName(fresh.path() + "/savers"));
         qputenv("SELECTED_SAVER", "Testhack");
@@ -411,22 +429,19 @@ TEST_F(SaverRunnerTest, HostileDescriptionShowsWhyAndTheWindowsGoOn)
         QByteArray before = file.readAll();
         file.close();
 
-        std::string log = TestSupport::stderrOf([&] { runner->openPreferences(window(0)); });
+        QMessageBox *failure = nullptr;
+        std::string log = TestSupport::stderrOf([&] {
+            runner->openPreferences(window(0));
+            waitFor([&] { return failure = window(0)->findChild<QMessageBox *>("sheetFailure"); });
+        });
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
         EXPECT_NE(log.find(d.says), std::string::npos) << log;
-        auto *failure = window(0)->findChild<QDialog *>("sheetFailure");
         ASSERT_TRUE(failure);
-        auto *text = failure->findChild<QLabel *>("sheetFailureText");
-        ASSERT_TRUE(text);
-        EXPECT_TRUE(text->text().startsWith("The preferences of Testhack cannot be shown: ")) << text->text().toStdString();
-        EXPECT_TRUE(text->text().contains(d.says)) << text->text().toStdString();
-
-        auto *t = static_cast<TesthackTrace *>(TestSupport::bundleSymbol(bundle, "testhack_trace"));
-        int draws = t->draws;
-        waitFor([&] { return t->draws > draws + 8; });
-        EXPECT_GT(t->draws, draws + 8);
-        for (int i = 0; i < 2; ++i)
-            EXPECT_EQ(view(i)->objectName(), "") << i; // the saver itself, in both windows
+        EXPECT_TRUE(failure->text().startsWith("The preferences of Testhack cannot be shown: ")) << failure->text().toStdString();
+        EXPECT_TRUE(failure->text().contains(d.says)) << failure->text().toStdString();
+        // The saver itself, in both windows.
+        EXPECT_TRUE(draws(view(0)));
+        EXPECT_TRUE(draws(view(1)));
         failure->reject();
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), before);
@@ -454,7 +469,9 @@ TEST_F(SaverRunnerTest, AboutPanelShowsTheBundleInfo)
 
 namespace {
 
-TEST_F(SaverRunnerTest, FullScreenCoversEveryMonitorUntilAKeyIsPressed)
+// Full screen is a child `drowsel --fullscreen` of the saver on show, bounded like the others: it ends with
+// the runner, with all it started.
+TEST_F(SaverRunnerTest, FullScreenIsAChildThatEndsWithTheRunner)
 {
     install("Testhack");
     start();
@@ -462,16 +479,46 @@ TEST_F(SaverRunnerTest, FullScreenCoversEveryMonitorUntilAKeyIsPressed)
         for (QAction *item : menu->menu()->actions())
             if (item->text() == "Full Screen")
                 item->trigger();
-    ASSERT_EQ(runner->fullScreenViewCount(), int(QGuiApplication::screens().size()));
-    QWidget *shown = QApplication::topLevelWidgets().last();
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *v = dynamic_cast<ScreenSaverView *>(w); v && !v->isPreview())
-            shown = v;
-    EXPECT_TRUE(shown->isFullScreen());
-    QTest::keyClick(shown, Qt::Key_A);
-    waitFor([&] { return runner->fullScreenViewCount() == 0; });
-    EXPECT_EQ(runner->fullScreenViewCount(), 0);
-    EXPECT_EQ(runner->windows().size(), 1u);
+    const qint64 child = runner->fullScreenProcess();
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(waitFor([&] { return commandLine(child).endsWith("--fullscreen -- Testhack"); }));
+    runner.reset();
+    EXPECT_FALSE(running(child));
+}
+
+// No saver code runs in the runner: a saver that hangs as it starts leaves it able to end at once on SIGTERM,
+// taking its children with it.
+TEST(SaverRunnerProgram, EndsAtOnceOnSigtermWhateverItsSaverDoes)
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkpath("savers");
+    ASSERT_TRUE(QFile::link(TestSupport::testSaverPath("Sleeper"), root.path() + "/savers/Sleeper.saver"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DROWSEL_SAVER_PATH", root.path() + "/savers");
+    env.insert("XDG_CONFIG_HOME", root.path() + "/config");
+    env.insert("XDG_DATA_HOME", root.path() + "/data");
+    QProcess runner;
+    runner.setProcessEnvironment(env);
+    runner.start(DROWSEL_BIN_DIR "/drowsel-runner");
+    ASSERT_TRUE(runner.waitForStarted());
+    // Its saver's child is up (hanging in its start) before the signal comes.
+    qint64 child = 0;
+    waitFor([&] {
+        for (const QString &pid : QDir("/proc").entryList(QDir::Dirs))
+            if (commandLine(pid.toLongLong()).contains("--serve-frames") && commandLine(pid.toLongLong()).endsWith("-- Sleeper"))
+                child = pid.toLongLong();
+        return child != 0;
+    });
+    ASSERT_GT(child, 0);
+    QTest::qWait(500);
+    QElapsedTimer t;
+    t.start();
+    ::kill(pid_t(runner.processId()), SIGTERM);
+    ASSERT_TRUE(runner.waitForFinished(1000)) << t.elapsed();
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(runner.exitCode(), 0);
+    EXPECT_TRUE(waitFor([&] { return !running(child); }, 1000));
 }
 
 } // namespace

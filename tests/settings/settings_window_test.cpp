@@ -6,13 +6,20 @@
 #include "runner/RemoteSaverView.h"
 #include "runner/SaverLocator.h"
 #include "settings/OptionsPane.h"
+#include "settings/SaverDetail.h"
 #include "settings/SaverList.h"
 #include "tests/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -89,6 +96,23 @@ QStringList fullScreenChildren()
     return found;
 }
 
+// Runs `action`, answering the question it asks with `answer`; returns the question's text (empty if none).
+QString answerNextQuestion(QMessageBox::StandardButton answer, const std::function<void()> &action)
+{
+    QString asked;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            box->button(answer)->click();
+        }
+    });
+    poll.start(20);
+    action();
+    QTest::qWait(20);
+    return asked;
+}
+
 struct Window {
     SettingsWindow window{DROWSEL_BIN_DIR};
     Window()
@@ -103,6 +127,13 @@ struct Window {
             if (s->property("drowselKeyPath") == "values.hue")
                 return s;
         return nullptr;
+    }
+    // Whether the selected saver's options have come (a sheet, or the line that says why there is none).
+    bool optionsRead() const
+    {
+        const OptionsPane *options = window.options();
+        return QTest::qWaitFor(
+            [&] { return !options->isReading() && (options->sheet() || !options->note().isEmpty()); }, 10000);
     }
     void clickSheetButton(const QString &text)
     {
@@ -154,7 +185,7 @@ TEST(SettingsWindow, SelectingASaverPreviewsItWithItsOptionsBeside)
     ASSERT_TRUE(w.window.saverList()->selectSaver("Cobalt"));
     EXPECT_EQ(w.window.selectedSaver(), "Cobalt");
     EXPECT_TRUE(drawsWithHue(w.window.preview(), 220));
-    ASSERT_TRUE(w.hueSlider());
+    ASSERT_TRUE(w.optionsRead() && w.hueSlider());
     EXPECT_EQ(w.hueSlider()->window(), &w.window); // in the window, not a window of its own
     const QRect preview(w.window.preview()->mapTo(&w.window, QPoint()), w.window.preview()->size());
     QWidget *sheet = w.window.options()->sheet();
@@ -180,7 +211,7 @@ struct CobaltEdited : testing::Test {
         w = std::make_unique<Window>();
         ASSERT_TRUE(w->window.saverList()->selectSaver("Cobalt"));
         ASSERT_TRUE(drawsWithHue(w->window.preview(), 220));
-        ASSERT_TRUE(w->hueSlider());
+        ASSERT_TRUE(w->optionsRead() && w->hueSlider());
         w->hueSlider()->setValue(w->hueSlider()->minimum());
     }
     void TearDown() override
@@ -229,24 +260,157 @@ TEST(SettingsWindow, ASaverThatCannotLoadOrCrashesLeavesTheWindowStanding)
     QTemporaryDir broken;
     const std::vector<TestSupport::BrokenBundle> bundles = TestSupport::makeBrokenBundles(broken.path());
     const QByteArray path = qgetenv("DROWSEL_SAVER_PATH");
-    qputenv("DROWSEL_SAVER_PATH", broken.path().toLocal8Bit() + ":" DROWSEL_TEST_SAVER_DIR ":" + path);
+    qputenv("DROWSEL_SAVER_PATH", broken.path().toLocal8Bit() + ":" DROWSEL_TEST_SAVER_DIR ":" DROWSEL_HOSTILE_SAVER_DIR
+                                  ":" + path);
     {
         Window w;
-        // Its options are built here: a bundle that cannot be loaded says why, in place of its sheet.
+        // Its options come from a child: a bundle that cannot be loaded says why, in place of its sheet.
         for (const TestSupport::BrokenBundle &b : bundles) {
             ASSERT_TRUE(w.window.saverList()->selectSaver(b.name)) << qPrintable(b.name);
+            EXPECT_TRUE(w.optionsRead());
             EXPECT_TRUE(w.window.options()->note().contains(b.reason)) << qPrintable(w.window.options()->note());
             EXPECT_EQ(w.window.options()->sheet(), nullptr);
         }
-        // It draws in a child: one that crashes as it starts gives an error tile.
+        // A module that crashes as it loads takes only the children down: the options say so, the preview
+        // shows an error tile, and the next saver draws.
+        ASSERT_TRUE(w.window.saverList()->selectSaver("Wreck"));
+        EXPECT_TRUE(w.optionsRead());
+        EXPECT_EQ(w.window.options()->note(), "Wreck crashed as it loaded (signal 11: segmentation fault)");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return w.window.preview()->state() == RemoteSaverView::State::Failed; }, 10000));
+        EXPECT_EQ(w.window.preview()->failureReason(), "Wreck crashed (signal 11: segmentation fault)");
+        // One that crashes as it starts has no options, and an error tile.
         ASSERT_TRUE(w.window.saverList()->selectSaver("Crasher"));
+        EXPECT_TRUE(w.optionsRead());
         EXPECT_EQ(w.window.options()->note(), "Crasher has no options.");
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return w.window.preview()->state() == RemoteSaverView::State::Failed; }, 10000));
         ASSERT_TRUE(w.window.saverList()->selectSaver("Cobalt"));
         EXPECT_TRUE(drawsWithHue(w.window.preview(), 220));
+        EXPECT_TRUE(w.optionsRead() && w.hueSlider());
     }
     qputenv("DROWSEL_SAVER_PATH", path);
+}
+
+// Edits not yet kept are marked; switching savers, closing the window and Escape ask what becomes of them.
+TEST_F(CobaltEdited, PendingEditsAreMarkedAndAskedAbout)
+{
+    EXPECT_TRUE(w->window.isWindowModified());
+    EXPECT_TRUE(w->window.options()->findChild<QWidget *>("pendingMark")->isVisible());
+    const struct {
+        QMessageBox::StandardButton answer;
+        const char *selected;
+        QVariant stored;
+    } cases[] = {
+        {QMessageBox::Cancel, "Cobalt", QVariant()},
+        {QMessageBox::Discard, "Amber", QVariant()},
+        {QMessageBox::Save, "Amber", qlonglong(0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.selected + std::to_string(c.answer));
+        ASSERT_TRUE(w->window.saverList()->selectSaver("Cobalt"));
+        ASSERT_TRUE(w->optionsRead() && w->hueSlider());
+        w->hueSlider()->setValue(w->hueSlider()->minimum());
+        ASSERT_TRUE(w->window.isWindowModified());
+        const QString asked = answerNextQuestion(c.answer, [&] { w->window.saverList()->selectSaver("Amber"); });
+        EXPECT_EQ(asked, "Keep the changes to the options of Cobalt?");
+        EXPECT_EQ(w->window.selectedSaver(), c.selected);
+        EXPECT_EQ(w->window.saverList()->currentItem()->data(Qt::UserRole).toString(), c.selected);
+        EXPECT_EQ(UserDefaults::forDomain("org.drowsel.Cobalt").persistentObjectForKey("hue"), c.stored);
+        EXPECT_EQ(w->window.isWindowModified(), c.answer == QMessageBox::Cancel);
+        // The edit Cancel kept is dropped here, and a fresh sheet comes.
+        QWidget *sheet = w->window.options()->sheet();
+        w->window.options()->dropEdits();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->window.options()->sheet() != sheet; }, 2000));
+        UserDefaults::forDomain("org.drowsel.Cobalt").removeObject("hue");
+    }
+
+    // Closing with an edit pending, by the window's close or by Escape in the sheet: Cancel keeps it open.
+    ASSERT_TRUE(w->window.saverList()->selectSaver("Cobalt"));
+    ASSERT_TRUE(w->optionsRead() && w->hueSlider());
+    w->hueSlider()->setValue(w->hueSlider()->minimum());
+    EXPECT_EQ(answerNextQuestion(QMessageBox::Cancel, [&] { w->window.close(); }),
+              "Keep the changes to the options of Cobalt?");
+    EXPECT_TRUE(w->window.isVisible());
+    w->hueSlider()->setFocus();
+    EXPECT_EQ(answerNextQuestion(QMessageBox::Cancel, [&] { QTest::keyClick(w->hueSlider(), Qt::Key_Escape); }),
+              "Keep the changes to the options of Cobalt?");
+    EXPECT_TRUE(w->window.isVisible());
+    EXPECT_EQ(w->window.options()->pendingValues(), QVariantMap({{"hue", qlonglong(0)}}));
+    // Discard closes it, and nothing is written.
+    EXPECT_FALSE(answerNextQuestion(QMessageBox::Discard, [&] { w->window.close(); }).isEmpty());
+    EXPECT_FALSE(w->window.isVisible());
+    EXPECT_FALSE(UserDefaults::forDomain("org.drowsel.Cobalt").persistentObjectForKey("hue").isValid());
+}
+
+// The window fits a 1280x720 screen, and one of 1920x1080 at scale 2 (960x540): below its width the options
+// go under the preview and the page scrolls. The preview keeps its size from saver to saver.
+TEST(SettingsWindow, FitsASmallScreenAndThePreviewKeepsItsSize)
+{
+    Window w;
+    const QSize least = w.window.minimumSizeHint().expandedTo(w.window.minimumSize());
+    EXPECT_LE(least.width(), 960);
+    EXPECT_LE(least.height(), 540 - 40); // a title bar
+    auto *detail = w.window.findChild<SaverDetail *>("saverDetail");
+    ASSERT_TRUE(detail);
+    const struct {
+        QSize window;
+        bool sideBySide;
+    } cases[] = {{{1600, 900}, true}, {{960, 500}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window.width());
+        w.window.resize(c.window);
+        QTest::qWait(50);
+        EXPECT_EQ(w.window.size(), c.window);
+        EXPECT_EQ(detail->sideBySide(), c.sideBySide);
+        QSize previewSize;
+        for (const char *saver : {"Cobalt", "Engine", "Patchwork"}) {
+            ASSERT_TRUE(w.window.saverList()->selectSaver(saver));
+            EXPECT_TRUE(w.optionsRead());
+            QTest::qWait(50);
+            if (previewSize.isEmpty())
+                previewSize = w.window.preview()->size();
+            EXPECT_EQ(w.window.preview()->size(), previewSize) << saver;
+            // The preview takes the page's width, at most; its shape is the screen's.
+            EXPECT_LE(w.window.preview()->width(), detail->viewport()->width());
+            // Every option can be reached: the sheet's OK is inside the page, scrolled to.
+            QWidget *ok = nullptr;
+            for (QPushButton *b : w.window.options()->sheet()->findChildren<QPushButton *>())
+                if (b->text() == "OK")
+                    ok = b;
+            ASSERT_TRUE(ok);
+            detail->ensureWidgetVisible(ok);
+            const QRect okInViewport(ok->mapTo(detail->viewport(), QPoint()), ok->size());
+            EXPECT_TRUE(detail->viewport()->rect().contains(okInViewport)) << saver;
+        }
+    }
+}
+
+// In the daemon's "Chosen savers", a click on a saver's name ticks or unticks it, as a click on its box does
+// (once, not twice).
+TEST(SettingsWindow, ClickingAChosenSaversNameTicksIt)
+{
+    Window w;
+    w.window.tabs()->setCurrentIndex(1);
+    auto *chosen = w.window.findChild<QListWidget *>("chosenSavers");
+    ASSERT_TRUE(chosen && chosen->count() > 0);
+    chosen->setEnabled(true);
+    QListWidgetItem *item = chosen->item(0);
+    item->setCheckState(Qt::Checked);
+    chosen->scrollToItem(item);
+    const QRect row = chosen->visualItemRect(item);
+    QStyleOptionButton box;
+    const int indicator = chosen->style()->pixelMetric(QStyle::PM_IndicatorWidth, &box, chosen);
+    for (const QPoint at : {QPoint(row.right() - 10, row.center().y()), QPoint(row.left() + 3 + indicator / 2, row.center().y())}) {
+        SCOPED_TRACE(at.x());
+        // Apart in time, so that no two clicks make a double click.
+        QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, at, 500);
+        QTest::qWait(50);
+        EXPECT_EQ(item->checkState(), Qt::Unchecked);
+        QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, at, 500);
+        QTest::qWait(50);
+        EXPECT_EQ(item->checkState(), Qt::Checked);
+    }
 }
 
 TEST(SaverList, ARowSaysTheFirstSentenceOfTheDescription)
