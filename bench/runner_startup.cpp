@@ -1,30 +1,23 @@
 // drowsel-runner with Engine in both windows: the time from the program's start to both windows showing a
 // drawn frame, then (given a number of seconds) resident memory after start-up and at the end of that run.
 //   SELECTED_SAVER is set to Engine here; run under xvfb-run -a with LIBGL_ALWAYS_SOFTWARE=1.
-#include "platform/ScreenSaverView.h"
+#include "runner/RemoteSaverView.h"
 #include "runner/RunnerWindow.h"
 #include "runner/SaverRunner.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-bool hasDrawn(ScreenSaverView *view)
+// The saver's child has shown a frame in the view.
+bool hasDrawn(RemoteSaverView *view)
 {
-    if (!view || !view->objectName().isEmpty())
-        return false;
-    QImage frame = view->renderedFrame();
-    for (int y = 0; y < frame.height(); y += 4)
-        for (int x = 0; x < frame.width(); x += 4)
-            if ((frame.pixel(x, y) & 0xffffff) != 0)
-                return true;
-    return false;
+    return view && view->framesShown() > 0;
 }
 
 QByteArray memoryLine()
