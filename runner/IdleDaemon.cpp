@@ -1,5 +1,7 @@
 #include "runner/IdleDaemon.h"
 
+#include "runner/SaverChild.h"
+
 #include "platform/PlatformLog.h"
 #include "platform/UserDefaults.h"
 #include "runner/SafeText.h"
@@ -231,8 +233,9 @@ void IdleDaemon::pauseSaver(bool paused)
     m_paused = paused;
     if (!m_child || m_child->processId() <= 0)
         return;
-    // Stopped, it draws nothing and costs nothing; it goes on from where it was.
-    ::kill(pid_t(m_child->processId()), paused ? SIGSTOP : SIGCONT);
+    // Stopped, it draws nothing and costs nothing; it goes on from where it was. The whole group: what the
+    // saver started stops and goes on with it.
+    ::kill(-pid_t(m_child->processId()), paused ? SIGSTOP : SIGCONT);
     m_sinceBeat.restart();
 }
 
@@ -456,7 +459,11 @@ void IdleDaemon::startSaver(bool next)
         arguments << "--per-output" << others.join(',');
     }
     arguments << "--" << saver;
+    // Its own process group with a memory limit, as every saver child: ending it ends what it started.
+    SaverChild::bound(m_child.get(), SaverChild::kFullScreenMemory);
     m_child->start(m_drowsel, arguments);
+    // A saver that ends by itself takes what it started with it.
+    connect(m_child.get(), &QProcess::finished, this, [pid = m_child->processId()] { SaverChild::endGroup(pid); });
     const qint64 cycle = DaemonSettings::toMs(m_settings.cycleMinutes);
     if (cycle > 0)
         m_cycle.start(int(cycle));
@@ -502,16 +509,21 @@ void IdleDaemon::endChild(QProcess *child, bool hung)
         return;
     }
     child->setParent(this);
-    connect(child, &QProcess::finished, child, &QObject::deleteLater);
+    const qint64 pid = child->processId();
+    // Whatever the saver started goes with it, even what ignores SIGTERM.
+    connect(child, &QProcess::finished, child, [child, pid] {
+        SaverChild::endGroup(pid);
+        child->deleteLater();
+    });
     // A saver stopped while the monitor was off must run to hear that it is to end.
-    if (child->processId() > 0)
-        ::kill(pid_t(child->processId()), SIGCONT);
+    if (pid > 0)
+        ::kill(-pid_t(pid), SIGCONT);
     if (hung) {
-        child->kill();
+        SaverChild::endGroup(pid);
         return;
     }
     child->terminate();
-    QTimer::singleShot(kEndMs, child, [child] { child->kill(); });
+    QTimer::singleShot(kEndMs, child, [pid] { SaverChild::endGroup(pid); });
 }
 
 std::uint32_t IdleDaemon::inhibit(const QString &owner, const QString &application)

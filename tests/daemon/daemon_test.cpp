@@ -233,6 +233,39 @@ TEST_F(DaemonTest, ASaverThatCrashesOrHangsIsReplaced)
     }
 }
 
+// What a saver started ends with it, even a process that ignores SIGTERM: the saver leads a process group of
+// its own, and the daemon ends the group.
+TEST_F(DaemonTest, WhatASaverStartedEndsWithIt)
+{
+    auto helpers = [] {
+        QList<qint64> found;
+        for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
+            QFile comm("/proc/" + pid + "/comm");
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "forker-helper")
+                found << pid.toLongLong();
+        }
+        return found;
+    };
+    ASSERT_TRUE(helpers().isEmpty());
+    qputenv("DROWSEL_SAVER_PATH", DROWSEL_HOSTILE_SAVER_DIR);
+    writeSettings(R"({"saver": "Forker"})");
+    startDaemon();
+    qunsetenv("DROWSEL_SAVER_PATH");
+    EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return status() == "active Forker" && helpers().size() == 1; }, 30000))
+        << status().toStdString();
+    const qint64 saver = saverPid(), helper = helpers().first();
+    QFile stat(QString("/proc/%1/stat").arg(helper));
+    ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
+    // Fields after the command's closing parenthesis: state, parent, process group.
+    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+    EXPECT_EQ(fields.value(2).toLongLong(), saver) << "the helper is in the saver's own group";
+    EXPECT_EQ(run("drowsel-daemon", {"--deactivate"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return helpers().isEmpty(); }, 5000)) << "the saver's helper outlived it";
+    EXPECT_EQ(run("drowsel-daemon", {"--exit"}).status, 0);
+    ASSERT_TRUE(m_daemon.waitForFinished(10000));
+}
+
 // A full-screen active window (a film, a game) holds the saver off like an inhibition.
 TEST_F(DaemonTest, AFullScreenActiveWindowHoldsTheSaverOff)
 {
