@@ -20,8 +20,8 @@ class SaverLocator;
 // written on OK), and a button that shows it full screen; and, on a tab of its own, the idle daemon's
 // settings. Every saver draws in a child process, and its options are built from what a child says of it,
 // so a saver that crashes or hangs shows an error tile and the window stays. Edits not yet kept are marked,
-// and switching savers or closing the window asks what becomes of them. The window's last selection is its
-// own (it never changes what the daemon runs).
+// and switching savers or closing the window asks what becomes of them. The selection is the saver the idle
+// daemon runs.
 class SettingsWindow : public QMainWindow {
     Q_OBJECT
 public:
