@@ -119,7 +119,7 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
     form->addRow(m_desktopNote);
 
     const QString never = tr("Never");
-    m_timeout = new MinutesBox(QT_TRANSLATE_NOOP("DaemonPanel", "%n minute(s) without input"), 0, never);
+    m_timeout = new MinutesBox(QT_TRANSLATE_N_NOOP("DaemonPanel", "%n minute(s) without input"), 0, never);
     m_timeout->setObjectName("timeout");
     form->addRow(tr("Start after:"), m_timeout);
 
@@ -133,7 +133,7 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
     which->addWidget(m_random);
     form->addRow(tr("Saver:"), which);
 
-    m_cycle = new MinutesBox(QT_TRANSLATE_NOOP("DaemonPanel", "%n minute(s)"), 0, never);
+    m_cycle = new MinutesBox(QT_TRANSLATE_N_NOOP("DaemonPanel", "%n minute(s)"), 0, never);
     m_cycle->setObjectName("cycle");
     form->addRow(tr("Change saver every:"), m_cycle);
 
@@ -162,7 +162,7 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
         note->setWordWrap(true);
         return rows;
     };
-    m_blank = new MinutesBox(QT_TRANSLATE_NOOP("DaemonPanel", "%n minute(s) after the saver starts"), 0, never);
+    m_blank = new MinutesBox(QT_TRANSLATE_N_NOOP("DaemonPanel", "%n minute(s) after the saver starts"), 0, never);
     m_blank->setObjectName("blank");
     m_blankNote = new QLabel;
     m_blankNote->setObjectName("blankNote");
@@ -175,7 +175,7 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
     m_lockWhen->addItem(never);
     m_lockWhen->addItem(tr("When the saver starts"));
     m_lockWhen->addItem(tr("After the saver has run"));
-    m_lock = new MinutesBox(QT_TRANSLATE_NOOP("DaemonPanel", "%n minute(s)"), 1, QString());
+    m_lock = new MinutesBox(QT_TRANSLATE_N_NOOP("DaemonPanel", "%n minute(s)"), 1, QString());
     m_lock->setObjectName("lock");
     m_lockNote = new QLabel;
     m_lockNote->setObjectName("lockNote");

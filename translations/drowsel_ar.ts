@@ -5,7 +5,7 @@
     <name>DaemonMain</name>
     <message>
         <source>usage: drowsel-daemon [--unless-desktop-saver | --activate | --deactivate | --status | --exit |
-                      --help]
+                      --help | --version]
   (no option)   watch the idle time and start the saver after the timeout
   --unless-desktop-saver
                 the same, unless the desktop runs its own screen saver (GNOME, KDE Plasma,
@@ -14,17 +14,23 @@
   --deactivate  end the saver
   --status      print active SAVER, starting SAVER, active (no saver), inhibited or inactive
   --exit        end the running daemon
+  --version     print the version
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Settings, in %1 (read again whenever the file changes):
+        <source>Settings, in %1 (read again whenever the file changes; a file that cannot be used leaves
+the last good settings in force):
   timeoutMinutes  idle time before the saver starts (10)
-  saver           a saver&apos;s name, &quot;random&quot;, or unset for the runner&apos;s choice
+  random          true: a saver at random among `savers`, instead of the one chosen on the
+                  Savers tab of drowsel-settings (its selectedSaver, in %2)
+  randomPerOutput true, with random: a different saver on each monitor
   savers          the savers random and cycle choose from, separated by commas (unset: all)
   cycleMinutes    switch to another saver every so many minutes (never)
   blankMinutes    turn the monitor off so many minutes after the saver started (never)
-  lockMinutes     lock the session (loginctl lock-session) once the saver has run so long (never)
+  lockMinutes     lock the session (loginctl lock-session) once the saver has run so long,
+                  or &quot;start&quot; as the saver starts (never)
+  onBattery       &quot;blank&quot;: on battery only turn the monitor off; &quot;saver&quot;: run the saver (blank)
 Times are in minutes (fractions allowed); 0 or &quot;never&quot; means never.
 </source>
         <translation type="unfinished"></translation>
@@ -37,28 +43,8 @@ Times are in minutes (fractions allowed); 0 or &quot;never&quot; means never.
         <translation>أبدًا</translation>
     </message>
     <message>
-        <source>Start the screen saver</source>
-        <translation>تشغيل شاشة التوقف</translation>
-    </message>
-    <message numerus="yes">
-        <source> minute(s)</source>
-        <comment>after a count</comment>
-        <translation>
-            <numerusform> دقيقة</numerusform>
-            <numerusform> دقيقة</numerusform>
-            <numerusform> دقيقتان</numerusform>
-            <numerusform> دقائق</numerusform>
-            <numerusform> دقيقة</numerusform>
-            <numerusform> دقيقة</numerusform>
-        </translation>
-    </message>
-    <message>
         <source>Start after:</source>
         <translation>البدء بعد:</translation>
-    </message>
-    <message>
-        <source>Random among the chosen</source>
-        <translation>عشوائيًا من المختارة</translation>
     </message>
     <message>
         <source>Saver:</source>
@@ -69,48 +55,12 @@ Times are in minutes (fractions allowed); 0 or &quot;never&quot; means never.
         <translation>تغيير شاشة التوقف كل:</translation>
     </message>
     <message>
-        <source>Chosen savers:</source>
-        <translation>شاشات التوقف المختارة:</translation>
-    </message>
-    <message numerus="yes">
-        <source> more minute(s)</source>
-        <comment>after a count</comment>
-        <translation>
-            <numerusform> دقيقة إضافية</numerusform>
-            <numerusform> دقيقة إضافية</numerusform>
-            <numerusform> دقيقتان إضافيتان</numerusform>
-            <numerusform> دقائق إضافية</numerusform>
-            <numerusform> دقيقة إضافية</numerusform>
-            <numerusform> دقيقة إضافية</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>not available here</source>
-        <translation>غير متاح هنا</translation>
-    </message>
-    <message>
-        <source>Blank the screen after:</source>
-        <translation>إطفاء الشاشة بعد:</translation>
-    </message>
-    <message>
-        <source>not available here (no loginctl)</source>
-        <translation>غير متاح هنا (لا يوجد loginctl)</translation>
-    </message>
-    <message>
-        <source>Lock the session after:</source>
-        <translation>قفل الجلسة بعد:</translation>
-    </message>
-    <message>
         <source>Now:</source>
         <translation>الآن:</translation>
     </message>
     <message>
         <source>Not running</source>
         <translation>لا يعمل</translation>
-    </message>
-    <message>
-        <source>Waiting for the session to be idle</source>
-        <translation>في انتظار خمول الجلسة</translation>
     </message>
     <message>
         <source>%1 runs its own screen saver; Drowsel starts in this session only once you turn it on here.</source>
@@ -125,27 +75,156 @@ Times are in minutes (fractions allowed); 0 or &quot;never&quot; means never.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Active: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Starting %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Held off by a full-screen window</source>
+        <source>Start the screen saver when the computer is idle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s) without input</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>A different one each time, at random among the savers ticked below</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Savers to choose from:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s) after the saver starts</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Turn the screen off:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Inhibited by %1</source>
+        <source>When the saver starts</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Active, but no saver could start</source>
+        <source>After the saver has run</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>idle source: %1</source>
+        <source>Lock the session:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lock the session after the saver has run:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only turn the screen off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run the saver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On battery:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot lock: loginctl, which asks the desktop&apos;s locker, is not installed (it comes with systemd).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The one chosen on the Savers tab (no savers are installed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, as chosen on the Savers tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>this session tells no idle time, so the saver starts only when asked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>idle time from the X server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>idle time from GNOME</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>idle time from the Wayland compositor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not available: turning the screen off is left to the Wayland desktop&apos;s own power settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not available: this X display cannot turn its monitors off (it has no DPMS power management).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Showing %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On battery: the screen is off, no saver runs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Held off while a window fills the screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Held off by %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for the computer to be idle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Started, but no saver could run (see the log)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session is locked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No screen locker answered; the screen is not locked (%1). Turn on your desktop&apos;s screen lock, or install a locker such as xss-lock with i3lock.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Asked the session to lock; nothing here can confirm that it did.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -230,11 +309,19 @@ Times are in minutes (fractions allowed); 0 or &quot;never&quot; means never.
         <translation>تراجع</translation>
     </message>
     <message>
-        <source>%1 cannot be loaded: %2</source>
+        <source>%1 has no options.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 has no options.</source>
+        <source>Changed, not saved yet: OK keeps the changes, Revert drops them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the options of %1…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The options of %1 cannot be shown: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -268,6 +355,52 @@ Times are in minutes (fractions allowed); 0 or &quot;never&quot; means never.
     <message>
         <source>Starting…</source>
         <translation>جارٍ البدء…</translation>
+    </message>
+    <message>
+        <source>%1 stopped responding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 crashed (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 stopped (exit status %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SaverChild</name>
+    <message>
+        <source>%1 needed more than the %2 of memory it may use</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SaverDescriber</name>
+    <message>
+        <source>%1 did not say what its options are within %2 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 said too much about its options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot run %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 crashed as it loaded (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be loaded (exit status %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -309,20 +442,15 @@ Times are in minutes (fractions allowed); 0 or &quot;never&quot; means never.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 cannot run:
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>this saver</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Version %1 (%2)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>About %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The preferences of %1 cannot be shown: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -347,6 +475,22 @@ Times are in minutes (fractions allowed); 0 or &quot;never&quot; means never.
     <message>
         <source>Show the saver on every screen until a key is pressed or the mouse moves</source>
         <translation>عرض شاشة التوقف على كل الشاشات حتى الضغط على مفتاح أو تحريك الفأرة</translation>
+    </message>
+    <message>
+        <source>Another saver is about to be shown.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep the changes to the options of %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changes not kept are lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The window is about to close.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -4,19 +4,24 @@
 <context>
     <name>DaemonPanel</name>
     <message numerus="yes">
-        <source> minute(s)</source>
-        <comment>after a count</comment>
+        <source>%n minute(s) without input</source>
         <translation>
-            <numerusform> minute</numerusform>
-            <numerusform> minutes</numerusform>
+            <numerusform>%n minute without input</numerusform>
+            <numerusform>%n minutes without input</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source> more minute(s)</source>
-        <comment>after a count</comment>
+        <source>%n minute(s)</source>
         <translation>
-            <numerusform> more minute</numerusform>
-            <numerusform> more minutes</numerusform>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s) after the saver starts</source>
+        <translation>
+            <numerusform>%n minute after the saver starts</numerusform>
+            <numerusform>%n minutes after the saver starts</numerusform>
         </translation>
     </message>
 </context>

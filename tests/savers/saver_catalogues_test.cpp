@@ -1,4 +1,4 @@
-// Engine's and Patchwork's words in German and French: every label and paragraph of their descriptions has its
+// The shipped savers' words in German and French: every label and paragraph of their descriptions has its
 // translation in each catalogue their bundles carry, and no catalogue holds a text the description no longer has.
 #include <QFile>
 #include <QJsonDocument>
@@ -31,9 +31,9 @@ void collect(const pugi::xml_node &node, bool top, QSet<QString> *texts)
 
 } // namespace
 
-TEST(SaverCatalogues, EngineAndPatchworkAreTranslatedWhole)
+TEST(SaverCatalogues, TheShippedSaversAreTranslatedWhole)
 {
-    for (const char *saver : {"Engine", "Patchwork"}) {
+    for (const char *saver : {"Engine", "Patchwork", "Clock", "Slideshow", "Message"}) {
         const QString resources = QString(DROWSEL_SAVER_DIR "/%1.saver/Contents/Resources/").arg(saver);
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file(qPrintable(resources + QString(saver).toLower() + ".xml"))) << saver;

@@ -16,10 +16,12 @@ TEST(TranslatedSettingsWindow, TitleTabsAndCountedMinutes)
     const struct {
         const char *language, *title, *savers, *idle, *never, *oneMinute, *fiveMinutes, *fiveMore;
     } cases[] = {
-        {"de", "Bildschirmschoner", "Schoner", "Bei Inaktivität", "Nie", "1 Minute", "5 Minuten", "5 weitere Minuten"},
-        {"fr", "Économiseur d'écran", "Économiseurs", "En cas d'inactivité", "Jamais", "1 minute", "5 minutes",
-         "5 minutes de plus"},
-        {"C", "Screen Saver", "Savers", "When Idle", "Never", "1 minute", "5 minutes", "5 more minutes"},
+        {"de", "Bildschirmschoner", "Schoner", "Bei Inaktivität", "Nie", "1 Minute ohne Eingabe", "5 Minuten ohne Eingabe",
+         "5 Minuten nach dem Start des Schoners"},
+        {"fr", "Économiseur d'écran", "Économiseurs", "En cas d'inactivité", "Jamais", "1 minute sans activité",
+         "5 minutes sans activité", "5 minutes après le lancement de l'économiseur"},
+        {"C", "Screen Saver", "Savers", "When Idle", "Never", "1 minute without input", "5 minutes without input",
+         "5 minutes after the saver starts"},
     };
     for (const auto &c : cases) {
         InLanguage in(c.language);
