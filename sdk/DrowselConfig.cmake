@@ -12,5 +12,7 @@ include(CMakeFindDependencyMacro)
 find_dependency(Qt6 COMPONENTS Core Gui Widgets)
 find_dependency(OpenGL)
 find_dependency(pugixml)
+# The X core fonts the emulation reads are compressed.
+find_dependency(ZLIB)
 include(${CMAKE_CURRENT_LIST_DIR}/DrowselTargets.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/DrowselSaver.cmake)

@@ -10,12 +10,12 @@ if(NOT TARGET Drowsel::platform)
 endif()
 if(NOT TARGET Drowsel::saver)
   add_library(Drowsel::saver STATIC IMPORTED)
-  # Qt and pugixml are linked only: a saver's sources see the hack interface and nothing else.
+  # Qt, pugixml and zlib are linked only: a saver's sources see the hack interface and nothing else.
   set_target_properties(Drowsel::saver PROPERTIES
     IMPORTED_LOCATION "${_drowsel_prefix}/${_drowsel_libdir}/${_drowsel_saver_file}"
     IMPORTED_LINK_INTERFACE_LANGUAGES CXX
     INTERFACE_INCLUDE_DIRECTORIES "${_drowsel_prefix}/include"
-    INTERFACE_LINK_LIBRARIES "Drowsel::platform;$<LINK_ONLY:Qt6::Widgets>;$<LINK_ONLY:Qt6::Gui>;$<LINK_ONLY:Qt6::Core>;$<LINK_ONLY:pugixml::pugixml>;OpenGL::GLU;OpenGL::GL")
+    INTERFACE_LINK_LIBRARIES "Drowsel::platform;$<LINK_ONLY:Qt6::Widgets>;$<LINK_ONLY:Qt6::Gui>;$<LINK_ONLY:Qt6::Core>;$<LINK_ONLY:pugixml::pugixml>;$<LINK_ONLY:ZLIB::ZLIB>;OpenGL::GLU;OpenGL::GL")
 endif()
 unset(_drowsel_prefix)
 unset(_drowsel_prefix_up)

@@ -8,6 +8,8 @@
 file(GLOB_RECURSE modules ${BUILD_DIR}/savers/*.so ${BUILD_DIR}/tests/savers/*.so)
 file(GLOB archives ${BUILD_DIR}/lib/*.a ${BUILD_DIR}/lib/*.so)
 file(GLOB programs LIST_DIRECTORIES false ${BUILD_DIR}/bin/* ${BUILD_DIR}/tests/test_*)
+# The oracle draws each case with the real libX11 as well, on purpose: it is the one program that links both.
+list(REMOVE_ITEM programs ${BUILD_DIR}/tests/test_oracle)
 set(failures "")
 
 # The check means nothing unless the emulation and a module written in C are among what it reads.

@@ -190,7 +190,8 @@ TEST_F(DaemonTest, ASaverNamedLikeAnOptionIsRunAsASaver)
     writeSettings(R"({"saver": "--version"})");
     startDaemon();
     EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
-    EXPECT_TRUE(waitFor([&] { return status() == "active Engine"; }, 40000)) << status().toStdString();
+    EXPECT_TRUE(waitFor([&] { return status().startsWith("active ") && status() != "active --version"; }, 40000))
+        << status().toStdString();
 }
 
 TEST_F(DaemonTest, TheHelpGivesTheSettingsFilesPathAndEveryKey)
@@ -225,7 +226,9 @@ TEST_F(DaemonTest, ASaverThatCrashesOrHangsIsReplaced)
         qint64 broken = saverPid();
         ASSERT_GT(broken, 0);
         ::kill(pid_t(broken), signal);
-        EXPECT_TRUE(waitFor([&] { return status() == "active Engine"; }, 40000)) << status().toStdString();
+        // Another installed saver takes its place.
+        EXPECT_TRUE(waitFor([&] { return status().startsWith("active ") && status() != "active Patchwork"; }, 40000))
+            << status().toStdString();
         EXPECT_NE(saverPid(), broken);
         EXPECT_FALSE(QFile::exists(QString("/proc/%1").arg(broken))) << "the broken saver was left behind";
         EXPECT_EQ(run("drowsel-daemon", {"--exit"}).status, 0);
@@ -247,10 +250,9 @@ TEST_F(DaemonTest, WhatASaverStartedEndsWithIt)
         return found;
     };
     ASSERT_TRUE(helpers().isEmpty());
-    qputenv("DROWSEL_SAVER_PATH", DROWSEL_HOSTILE_SAVER_DIR);
+    m_env.insert("DROWSEL_SAVER_PATH", DROWSEL_HOSTILE_SAVER_DIR);
     writeSettings(R"({"saver": "Forker"})");
     startDaemon();
-    qunsetenv("DROWSEL_SAVER_PATH");
     EXPECT_EQ(run("drowsel-daemon", {"--activate"}).status, 0);
     ASSERT_TRUE(waitFor([&] { return status() == "active Forker" && helpers().size() == 1; }, 30000))
         << status().toStdString();
@@ -375,7 +377,7 @@ TEST_F(DaemonTest, ABadSettingIsOneLineAndTheDefaultIsUsed)
     startDaemon(QProcess::SeparateChannels);
     const QStringList lines = {
         "timeoutMinutes: -2 is negative (0 or \"never\" means never); using 10",
-        "saver: no saver is named \"Patchwrok\" (did you mean \"Patchwork\"?); using \"Engine\""};
+        "saver: no saver is named \"Patchwrok\" (did you mean \"Patchwork\"?); using \"Clock\""};
     QJsonObject d = detail();
     EXPECT_EQ(d.value("problems").toArray(), QJsonArray::fromStringList(lines));
     EXPECT_EQ(d.value("settings").toObject().value("timeoutMinutes").toDouble(), 10);

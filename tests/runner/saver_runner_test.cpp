@@ -345,6 +345,8 @@ TEST_F(SaverRunnerTest, WindowsSpeakTheUsersLanguage)
             EXPECT_TRUE(items.contains(item)) << c.language << ": " << qPrintable(items.join(", "));
         EXPECT_EQ(window(0)->findChild<QPushButton *>("preferencesButton")->text().toStdString(), c.button);
         runner->openPreferences(window(0));
+        // The options come from what a child says of the saver.
+        waitFor([&] { return window(0)->findChild<QDialog *>(); });
         auto *sheet = window(0)->findChild<QDialog *>();
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->windowTitle().toStdString(), c.sheetTitle);

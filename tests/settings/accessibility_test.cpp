@@ -150,8 +150,11 @@ TEST(SettingsAccessibility, EveryElementNamedTabInReadingOrderFocusShown)
     // The saver rows say which saver, and what it is.
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(window.saverList());
     ASSERT_TRUE(list && list->childCount() >= 2);
-    QAccessibleInterface *row = list->child(0);
-    EXPECT_EQ(row->text(QAccessible::Name), "Engine");
+    QAccessibleInterface *row = nullptr;
+    for (int i = 0; i < list->childCount() && !row; i++)
+        if (list->child(i)->text(QAccessible::Name) == "Engine")
+            row = list->child(i);
+    ASSERT_TRUE(row) << "no row is named Engine";
     EXPECT_TRUE(row->text(QAccessible::Description).startsWith("A running piston engine"))
         << qPrintable(row->text(QAccessible::Description));
 

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QPushButton>
@@ -394,7 +395,9 @@ TEST(SettingsWindow, ClickingAChosenSaversNameTicksIt)
     w.window.tabs()->setCurrentIndex(1);
     auto *chosen = w.window.findChild<QListWidget *>("chosenSavers");
     ASSERT_TRUE(chosen && chosen->count() > 0);
-    chosen->setEnabled(true);
+    // The savers to choose from are for random: choosing it enables them.
+    w.window.findChild<QRadioButton *>("random")->click();
+    ASSERT_TRUE(chosen->isEnabled());
     QListWidgetItem *item = chosen->item(0);
     item->setCheckState(Qt::Checked);
     chosen->scrollToItem(item);

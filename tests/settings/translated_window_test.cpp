@@ -26,7 +26,7 @@ TEST(TranslatedSettingsWindow, TitleTabsAndCountedMinutes)
     for (const auto &c : cases) {
         InLanguage in(c.language);
         SettingsWindow window(DROWSEL_BIN_DIR);
-        EXPECT_EQ(window.windowTitle().toStdString(), c.title);
+        EXPECT_EQ(window.windowTitle().remove("[*]").toStdString(), c.title);
         auto *tabs = window.findChild<QTabWidget *>();
         ASSERT_TRUE(tabs);
         EXPECT_EQ(tabs->tabText(0).toStdString(), c.savers);

@@ -35,7 +35,8 @@ TEST_F(Resources, PixelResourcesParseOrFallBackToBlackForBackgroundsAndWhiteOthe
     struct Case { const char *name, *value, *res_class; unsigned long pixel; const char *report; } cases[] = {
         {"foreground", nullptr, "Foreground", 0xffffffff, ""},
         {"background", nullptr, "Background", 0xff000000, ""},
-        {"background", "chartreuse", "Background", 0xff000000, "test: can't parse color chartreuse: using black.\n"},
+        {"background", "chartreuse", "Background", 0xff7fff00, ""},
+        {"background", "chartreux", "Background", 0xff000000, "test: can't parse color chartreux: using black.\n"},
         {"textColor", "red \t ", "Foreground", 0xffff0000, ""},
         {"frameColor", "#12AB34", "FrameBackground", 0xff12ab34, ""},
         {"edgeColor", " red", "edgebackground", 0xff000000, "test: can't parse color  red: using black.\n"},
