@@ -74,6 +74,12 @@ __attribute__((weak, visibility("default"))) void *@principal@_create(const void
   target_link_libraries(${target} PRIVATE ${S_LIBS} Drowsel::saver)
   # What the saver marks DROWSEL_EXPORT is exported, and nothing of the framework it links.
   target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  # Nor what the C++ library's headers instantiate with default visibility (a saver using std::vector would
+  # otherwise export its members).
+  set(version_script ${CMAKE_CURRENT_BINARY_DIR}/${lower}_exports.map)
+  file(WRITE ${version_script} "{\n  local: extern \"C++\" { *std::*; *__gnu_cxx::*; };\n};\n")
+  target_link_options(${target} PRIVATE -Wl,--version-script=${version_script})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${version_script})
   set_target_properties(${target} PROPERTIES
     PREFIX "" OUTPUT_NAME ${lower} SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${contents}/Linux

@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -37,6 +38,34 @@
 #include <cmath>
 
 namespace {
+
+// A click anywhere on a row of a list of boxes ticks or unticks it, as a click on its box does; the box itself
+// toggles on its own, and a click there is left to it.
+class ClickTicks : public QObject {
+public:
+    explicit ClickTicks(QListWidget *list) : QObject(list), m_list(list) {}
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_item = m_list->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+            m_state = m_item ? m_item->checkState() : Qt::Unchecked;
+        } else if (event->type() == QEvent::MouseButtonRelease && m_item) {
+            // Once the list has handled the release: the box, if it was clicked, has toggled by then.
+            QTimer::singleShot(0, this, [this, item = m_item, at = static_cast<QMouseEvent *>(event)->position().toPoint()] {
+                if (m_list->itemAt(at) == item && item->checkState() == m_state && m_list->isEnabled())
+                    item->setCheckState(m_state == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            });
+            m_item = nullptr;
+        }
+        return false;
+    }
+
+private:
+    QListWidget *m_list;
+    QListWidgetItem *m_item = nullptr;
+    Qt::CheckState m_state = Qt::Unchecked;
+};
 
 // "%n minute(s)" as a translation gives it; without one the source text comes back as it is, and English
 // plurals are made here.
@@ -246,13 +275,8 @@ DaemonPanel::DaemonPanel(const QStringList &saverNames, QWidget *parent, const Q
         write("savers", chosen.size() == m_chosen->count() ? QString() : chosen.join(", "));
     });
 
-    // A click on a name ticks it as a click on its box does: the box toggles itself, the name is toggled here.
-    connect(m_chosen, &QListWidget::itemPressed, this,
-            [this](QListWidgetItem *item) { m_pressedState = item->checkState(); });
-    connect(m_chosen, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        if (item->checkState() == m_pressedState)
-            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    });
+    // A click on a name ticks it as a click on its box does.
+    m_chosen->viewport()->installEventFilter(new ClickTicks(m_chosen));
 
     m_refresh.setInterval(1000);
     connect(&m_refresh, &QTimer::timeout, this, &DaemonPanel::refreshStatus);

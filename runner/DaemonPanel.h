@@ -59,7 +59,6 @@ private:
     QLabel *m_status = nullptr;
     QLabel *m_problems = nullptr;
     QTimer m_refresh;
-    Qt::CheckState m_pressedState = Qt::Unchecked;
     bool m_localDpms = false;
     bool m_asking = false;
 };

@@ -28,6 +28,8 @@ SaverDetail::SaverDetail(QLabel *title, QWidget *preview, QWidget *buttons, QWid
 {
     setObjectName("saverDetail");
     setFrameShape(QFrame::NoFrame);
+    // The controls inside are the Tab stops; the area scrolls to the one that takes the focus.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *page = new QWidget;

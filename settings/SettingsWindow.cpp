@@ -50,6 +50,7 @@ SettingsWindow::SettingsWindow(const QString &programDir, QWidget *parent)
     daemonLayout->addWidget(new DaemonPanel(names, daemonPage), 0, Qt::AlignLeft | Qt::AlignTop);
     auto *daemonScroll = new QScrollArea;
     daemonScroll->setFrameShape(QFrame::NoFrame);
+    daemonScroll->setFocusPolicy(Qt::NoFocus);
     daemonScroll->setWidgetResizable(true);
     daemonScroll->setWidget(daemonPage);
     m_tabs->addTab(daemonScroll, tr("When Idle"));

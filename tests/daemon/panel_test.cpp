@@ -290,6 +290,8 @@ TEST_F(DaemonPanelTest, ItNamesTheSaversTabsChoiceAndSaysTimesInWords)
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
             QCoreApplication::sendEvent(list->viewport(), &e);
         }
+        // The name is ticked once the list has handled the release.
+        QCoreApplication::processEvents();
         EXPECT_EQ(list->item(0)->checkState(), after);
     }
 }

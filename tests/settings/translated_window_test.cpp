@@ -51,7 +51,7 @@ TEST(TranslatedSettingsWindow, RightToLeftMirrorsTheLayout)
     SettingsWindow window(DROWSEL_BIN_DIR);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("شاشة التوقف"));
+    EXPECT_EQ(window.windowTitle().remove("[*]"), QString::fromUtf8("شاشة التوقف"));
     EXPECT_TRUE(window.isRightToLeft());
     // The first tab and the saver list, first in reading order, are on the right.
     auto *bar = window.findChild<QTabBar *>();
